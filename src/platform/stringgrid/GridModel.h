@@ -1,0 +1,70 @@
+#pragma once
+// The string grid's shape, without any toolkit: column and row counts, fixed
+// (header) rows, the selected row and the column widths. The widget that draws
+// a grid observes one of these; the content of the cells belongs to subclasses.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class GridError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Told about every change the widget must follow.
+class GridObserver {
+public:
+    virtual ~GridObserver() = default;
+    virtual void gridShapeChanged() = 0;     // counts, fixed rows or widths
+    virtual void gridRowSelected(int row) = 0; // Row was set: bring it into view
+};
+
+class GridModel {
+public:
+    static constexpr int DefaultColWidth = 64;
+    static constexpr int DefaultRowHeight = 18;
+
+    GridModel();
+    virtual ~GridModel() = default;
+    GridModel(const GridModel &) = delete;
+    GridModel &operator=(const GridModel &) = delete;
+
+    int colCount() const { return static_cast<int>(m_colWidths.size()); }
+    int rowCount() const { return m_rowCount; }
+    int fixedRows() const { return m_fixedRows; }
+    int row() const { return m_row; }
+    int colWidth(int col) const;
+
+    // A count below 1 becomes 1. A row count not above the fixed rows first
+    // lowers the fixed rows to count - 1. Kept columns keep their widths;
+    // added ones get DefaultColWidth.
+    void setColCount(int count);
+    void setRowCount(int count);
+    // Fails unless 0 <= count < rowCount().
+    void setFixedRows(int count);
+    // Fails outside 0 .. rowCount() - 1; tells the observer to show the row.
+    void setRow(int row);
+    // Fails outside 0 .. colCount() - 1. A width of 0 or less hides the column.
+    void setColWidth(int col, int width);
+
+    void setObserver(GridObserver *observer) { m_observer = observer; }
+
+    static const char *indexOutOfRange() { return "Grid index out of range"; }
+
+protected:
+    void checkCell(int col, int row) const;
+    // Called after the row count changed, with the old and the new count.
+    virtual void rowCountChanged(int /*oldCount*/, int /*newCount*/) {}
+    // Called after the column count changed.
+    virtual void colCountChanged(int /*oldCount*/, int /*newCount*/) {}
+
+private:
+    void shapeChanged();
+
+    std::vector<int> m_colWidths;
+    int m_rowCount = 1;
+    int m_fixedRows = 0;
+    int m_row = 0;
+    GridObserver *m_observer = nullptr;
+};
