@@ -1,0 +1,26 @@
+#include "InterfaceReader.h"
+
+#include <cstring>
+#include <memory>
+
+void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
+{
+    DWORD size = 0;
+    if (getIfTable(nullptr, &size, 0) != ERROR_INSUFFICIENT_BUFFER)
+        return;
+
+    // One buffer, released once on every way out. Rows are 4-aligned, and
+    // operator new gives at least that.
+    const std::unique_ptr<std::byte[]> buffer(new std::byte[size]);
+    auto *table = reinterpret_cast<MIB_IFTABLE *>(buffer.get());
+    // No retry: a table that grew since the first call gives an empty sample.
+    if (getIfTable(table, &size, 0) != NO_ERROR || size < MIB_IFTABLE_HEADER)
+        return;
+    const DWORD count = table->dwNumEntries;
+    if (count == 0 || ifTableSize(count) > size)
+        return;
+
+    TMIBIfArray rows(count);
+    std::memcpy(rows.data(), table->table, count * sizeof(MIB_IFROW));
+    Table.swap(rows);
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "IPHLPAPI.h"
+
+// The call that answers for the interface table; tests pass a scripted one.
+using GetIfTableFn = DWORD (*)(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);
+
+// Takes one sample: asks for the table's size, then for its rows, and copies
+// every row into Table (which callers pass empty). A refused or failed reading
+// leaves Table empty; nothing is reported. Running out of memory throws
+// std::bad_alloc with Table unchanged.
+void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable = GetIfTable);
