@@ -3,6 +3,8 @@
 #include "PacketRate.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,21 @@ const std::uint32_t *TrafficTable::record(int row) const
     return const_cast<TrafficTable *>(this)->record(row);
 }
 
+// Zeroed by calloc, which takes large blocks straight from the kernel's
+// zero pages: the rows' pages are touched as they fill, not all at once.
+TrafficTable::Block TrafficTable::newBlock() const
+{
+    void *p = std::calloc(RowsPerBlock * m_stride, sizeof(std::uint32_t));
+    if (!p)
+        throw std::bad_alloc();
+    return Block(static_cast<std::uint32_t *>(p));
+}
+
+void TrafficTable::FreeBlock::operator()(std::uint32_t *p) const
+{
+    std::free(p);
+}
+
 void TrafficTable::resizeBlocks(int dataRows)
 {
     const std::size_t blocks = (static_cast<std::size_t>(dataRows) + RowsPerBlock - 1) / RowsPerBlock;
@@ -108,7 +125,7 @@ void TrafficTable::resizeBlocks(int dataRows)
             m_blocks.shrink_to_fit();
     }
     while (m_blocks.size() < blocks)
-        m_blocks.emplace_back(new std::uint32_t[RowsPerBlock * m_stride]());
+        m_blocks.push_back(newBlock());
 }
 
 void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
@@ -126,7 +143,7 @@ void TrafficTable::colCountChanged(int oldCount, int newCount)
         return;
     }
     // Rows already stored take the new shape; kept columns keep their values.
-    std::vector<std::unique_ptr<std::uint32_t[]>> old;
+    std::vector<Block> old;
     old.swap(m_blocks);
     const std::size_t oldStride = m_stride;
     m_stride = stride;

@@ -50,8 +50,14 @@ private:
 
     // Per data row: one word with the time (17 bits) and the interval (above
     // them), then an in and an out delta per interface column.
+    struct FreeBlock {
+        void operator()(std::uint32_t *p) const;
+    };
+    using Block = std::unique_ptr<std::uint32_t[], FreeBlock>;
+    Block newBlock() const;
+
     std::size_t m_stride = 1;
-    std::vector<std::unique_ptr<std::uint32_t[]>> m_blocks;
+    std::vector<Block> m_blocks;
     std::vector<std::string> m_headers;
     LongTimeFormat m_timeFormat;
 };
