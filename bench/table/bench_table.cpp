@@ -37,7 +37,7 @@ struct ScriptedHost : TickHost {
     }
     void suspendRedraw() override {}
     void resumeRedraw() override {}
-    void invalidate() override {}
+    void invalidate(int) override {}
     void fitColumns() override {}
     bool autoScroll() const override { return true; }
     std::uint32_t intervalMs() const override { return 100; }

@@ -56,7 +56,8 @@ void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, TickHost &host)
         host.readSample(sample);
         host.suspendRedraw();
         suspended = true;
-        if (static_cast<int>(sample.size()) + 1 != table.colCount())
+        const bool rebuild = static_cast<int>(sample.size()) + 1 != table.colCount();
+        if (rebuild)
             rebuildColumns(table, sample, host);
         table.setRowCount(table.rowCount() + 1);
         if (table.fixedRows() != 1)
@@ -68,12 +69,12 @@ void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, TickHost &host)
             table.setRow(row);
         suspended = false;
         host.resumeRedraw();
-        host.invalidate();
+        host.invalidate(rebuild ? 0 : row);
     } catch (...) {
         table.setRowCount(0);
         table.setColCount(0);
         if (suspended)
             host.resumeRedraw();
-        host.invalidate();
+        host.invalidate(0);
     }
 }

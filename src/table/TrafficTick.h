@@ -14,7 +14,8 @@ public:
     virtual void readSample(TMIBIfArray &sample) = 0; // ReadInterfaceTable
     virtual void suspendRedraw() = 0;
     virtual void resumeRedraw() = 0;
-    virtual void invalidate() = 0;
+    // Repaint; only rows from fromRow on changed (0: everything may have).
+    virtual void invalidate(int fromRow) = 0;
     virtual void fitColumns() = 0;        // after the columns were rebuilt
     virtual bool autoScroll() const = 0;  // keep the newest row in view
     virtual std::uint32_t intervalMs() const = 0;

@@ -29,6 +29,7 @@ struct FakeHost : TickHost {
     std::uint32_t interval = 1000;
     int seconds = 12 * 3600 + 34 * 60 + 56;
     int suspended = 0, resumed = 0, invalidated = 0, fits = 0;
+    int invalidatedFrom = -1;
 
     void fail(Step s) const
     {
@@ -45,7 +46,7 @@ struct FakeHost : TickHost {
     }
     void suspendRedraw() override { fail(Step::Suspend), ++suspended; }
     void resumeRedraw() override { ++resumed, fail(Step::Resume); }
-    void invalidate() override { ++invalidated; }
+    void invalidate(int fromRow) override { ++invalidated, invalidatedFrom = fromRow; }
     void fitColumns() override { fail(Step::Fit), ++fits; }
     bool autoScroll() const override { return fail(Step::AutoScroll), scroll; }
     std::uint32_t intervalMs() const override { return fail(Step::Interval), interval; }
@@ -97,6 +98,7 @@ TEST_F(Tick, FirstTickWithThreeInterfaces)
     EXPECT_EQ(host.suspended, 1);
     EXPECT_EQ(host.resumed, 1);
     EXPECT_EQ(host.invalidated, 1);
+    EXPECT_EQ(host.invalidatedFrom, 0) << "a rebuild repaints everything";
     EXPECT_EQ(prev[0].dwInUcastPkts, 600u) << "the sample becomes the previous one";
 }
 
@@ -108,6 +110,7 @@ TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
     tick(three(600, 100));
     expectShape(4, 3, 1);
     EXPECT_EQ(host.fits, 1) << "same column count: no rebuild";
+    EXPECT_EQ(host.invalidatedFrom, 2) << "only the new row changed";
     EXPECT_EQ(table.cell(1, 1), fragment(100, 100));
     EXPECT_EQ(table.cell(1, 2), fragment(2000, 0));
     EXPECT_EQ(table.row(), 2);
@@ -204,6 +207,7 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
         EXPECT_EQ(h.invalidated, 2);
+        EXPECT_EQ(h.invalidatedFrom, 0);
         EXPECT_EQ(h.resumed, h.suspended) << "redraw resumed once per suspend";
 
         h.failAt = Step::None;
