@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <QEvent>
 #include <QMessageBox>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -33,7 +35,10 @@ void TApplication::HandleException(std::exception_ptr error)
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Close && receiver == MainForm && event->isAccepted())
+            QCoreApplication::quit();
+        return handled;
     } catch (...) {
         HandleException(std::current_exception());
         return false;

@@ -15,6 +15,9 @@ public:
     // Shown as the caption of the program's message boxes. Kept apart from
     // Qt's display name, which Qt would append to every window caption.
     QString Title;
+    // The program ends when this window closes, though a tool window does not
+    // count as a last window for Qt.
+    QWidget *MainForm = nullptr;
 
     // Shows the error box for the exception (or for an unknown error).
     void HandleException(std::exception_ptr error);
