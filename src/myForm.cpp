@@ -95,7 +95,7 @@ void TLabel::leaveEvent(QEvent *event)
         OnMouseLeave(this);
 }
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
@@ -210,7 +210,7 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    ReadInterfaceTable(FPrevIfTable);
+    ReadInterfaceTable(FPrevIfTable, m_getIfTable);
 }
 
 void TForm1::timerTimer()
@@ -307,7 +307,7 @@ void TForm1::txtIntervalChange()
 
 void TForm1::readSample(TMIBIfArray &sample)
 {
-    ReadInterfaceTable(sample);
+    ReadInterfaceTable(sample, m_getIfTable);
 }
 
 void TForm1::suspendRedraw()
