@@ -205,8 +205,6 @@ TEST_F(Window, IntervalEdit)
         {"+100", 100, true},  {"$FFFFFFFF", 100, false},
     };
     for (const IntervalStep &s : steps) {
-        form->timer->start(5000); // a countdown that a restart would shorten
-        form->timer->setInterval(form->timer->interval() == 5000 ? 5000 : form->timer->interval());
         const int before = form->timer->interval();
         form->timer->start(before);
         QTest::qWait(30);
