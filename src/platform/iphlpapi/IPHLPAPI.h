@@ -23,11 +23,11 @@ constexpr std::size_t MAXLEN_PHYSADDR = 8;
 // One interface. Counters are the low 32 bits of the kernel's 64-bit link
 // statistics and wrap at 2^32. Fields the Linux source has no value for are 0.
 struct MIB_IFROW {
-    DWORD dwIndex; // kernel interface index
-    DWORD dwType;  // ARPHRD_* link type
+    DWORD dwIndex;        // kernel interface index
+    DWORD dwType;         // ARPHRD_* link type
     DWORD dwMtu;
-    DWORD dwOperStatus; // IF_OPER_* as reported by the kernel
-    DWORD dwFlags;      // IFF_* flags
+    DWORD dwOperStatus;   // IF_OPER_* as reported by the kernel
+    DWORD dwFlags;        // IFF_* flags
     DWORD dwPhysAddrLen;
     BYTE bPhysAddr[MAXLEN_PHYSADDR];
     DWORD dwInOctets;
@@ -40,7 +40,7 @@ struct MIB_IFROW {
     DWORD dwOutNUcastPkts;
     DWORD dwOutDiscards;
     DWORD dwOutErrors;
-    DWORD dwDescrLen;            // bytes of bDescr before its NUL (or 256)
+    DWORD dwDescrLen;     // bytes of bDescr before its NUL (or 256)
     BYTE bDescr[MAXLEN_IFDESCR]; // name, then " (alias)" when one is set; NUL-ended when shorter
     BYTE bReserved[528];
 };
