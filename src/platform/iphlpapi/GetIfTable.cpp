@@ -1,8 +1,8 @@
-// GetIfTable on Linux. The counters come from an RTM_GETSTATS dump of only
-// the 64-bit link statistics on every call, which is cheap; names, aliases
-// and the other link details come from a cached RTM_GETLINK dump, which is
-// not, refreshed only when the set of interfaces differs from the cached one
-// or the kernel has announced a link change since.
+// GetIfTable on Linux. Every call takes the counters from an RTM_GETSTATS
+// dump of only the 64-bit link statistics, which is cheap. Names, aliases and
+// the other link details come from an RTM_GETLINK dump, which costs far more;
+// it is kept, and dumped again only when the set of interfaces differs from
+// the kept one or the kernel has announced a link change since.
 
 #include "IPHLPAPI.h"
 #include "IfRow.h"
@@ -103,6 +103,8 @@ DWORD IfTableSource::getIfTable(MIB_IFTABLE *table, DWORD *size)
     if (!readCounters())
         return ERROR_GEN_FAILURE;
     const std::size_t count = m_counters.size();
+    if (count > (DWORD(-1) - MIB_IFTABLE_HEADER) / sizeof(MIB_IFROW))
+        return ERROR_GEN_FAILURE;
     const DWORD needed = ifTableSize(count);
     if (table == nullptr || *size < needed) {
         *size = needed;
