@@ -2,11 +2,13 @@
 // ReadInterfaceTable) against one read-and-parse of /proc/net/dev, in the
 // network namespace it runs in, alternating the two. Prints medians as
 // "NAME: VALUE" lines; asserts nothing. Also times the two GetIfTable calls
-// alone, into a buffer that is kept, and everything again with the allocator
-// told to keep freed memory.
+// alone, into a buffer that is kept (also when every reading reads the link
+// details again), and everything again with the allocator told to keep freed
+// memory.
 //
 // Usage: zelvo_bench_iftable LINKS [ROUNDS]   (LINKS only labels the output)
 
+#include "IfTableSource.h"
 #include "InterfaceReader.h"
 
 #include <algorithm>
@@ -89,6 +91,7 @@ struct Medians {
     double iftable = 0;
     double procnetdev = 0;
     double getIfTable = 0;
+    double withLinks = 0;
 };
 
 // Alternates the three measurements, in turn first, for the given rounds.
@@ -97,7 +100,11 @@ Medians measure(int rounds, std::size_t &rows, std::size_t &procRows)
     std::vector<double> iftable;
     std::vector<double> procnetdev;
     std::vector<double> getIfTable;
+    std::vector<double> withLinks;
     std::vector<std::uint32_t> kept;
+    // The links here are down, so with an age of 0 every reading of this
+    // source reads the link details again, as after an announced change.
+    IfTableSource everyTime(std::chrono::seconds(0));
     const auto readTable = [&] {
         iftable.push_back(timeOnce([&] {
             TMIBIfArray table;
@@ -110,22 +117,30 @@ Medians measure(int rounds, std::size_t &rows, std::size_t &procRows)
     };
     // The two calls alone, into a buffer kept from one reading to the next:
     // the reader's own allocations and copies left out.
-    const auto callTwice = [&] {
-        getIfTable.push_back(timeOnce([&] {
+    const auto callTwice = [&](std::vector<double> &times, auto getTable) {
+        times.push_back(timeOnce([&] {
             DWORD size = 0;
-            if (GetIfTable(nullptr, &size, 0) != ERROR_INSUFFICIENT_BUFFER)
+            if (getTable(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER)
                 return;
             if (kept.size() * sizeof kept[0] < size)
                 kept.resize(size / sizeof kept[0] + 1);
-            GetIfTable(reinterpret_cast<MIB_IFTABLE *>(kept.data()), &size, 0);
+            getTable(reinterpret_cast<MIB_IFTABLE *>(kept.data()), &size);
         }));
     };
-    const std::function<void()> steps[] = {readTable, readProc, callTwice};
+    const auto callGetIfTable = [&] {
+        callTwice(getIfTable, [](MIB_IFTABLE *table, DWORD *size) { return GetIfTable(table, size, 0); });
+    };
+    const auto callEveryTime = [&] {
+        callTwice(withLinks,
+                  [&](MIB_IFTABLE *table, DWORD *size) { return everyTime.getIfTable(table, size); });
+    };
+    const std::function<void()> steps[] = {readTable, readProc, callGetIfTable, callEveryTime};
+    constexpr int stepCount = std::size(steps);
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 3; ++i)
-            steps[(round + i) % 3]();
+        for (int i = 0; i < stepCount; ++i)
+            steps[(round + i) % stepCount]();
     }
-    return {median(iftable), median(procnetdev), median(getIfTable)};
+    return {median(iftable), median(procnetdev), median(getIfTable), median(withLinks)};
 }
 
 double ratio(double a, double b)
@@ -171,6 +186,7 @@ int main(int argc, char **argv)
     std::printf("getiftable us at %s links: %.1f\n", links, plain.getIfTable);
     std::printf("getiftable/procnetdev at %s links: %.2f\n", links,
                 ratio(plain.getIfTable, plain.procnetdev));
+    std::printf("getiftable with link details read us at %s links: %.1f\n", links, plain.withLinks);
     std::printf("iftable us with kept memory at %s links: %.1f\n", links, kept.iftable);
     std::printf("procnetdev us with kept memory at %s links: %.1f\n", links, kept.procnetdev);
     std::printf("iftable/procnetdev with kept memory at %s links: %.2f\n", links,
