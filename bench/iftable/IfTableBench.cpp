@@ -169,12 +169,8 @@ int main(int argc, char **argv)
     });
     const Medians plain = measure(rounds, rows, procRows);
 
-    // The reader allocates two buffers of 860 bytes a row on every reading;
-    // by default the allocator hands such memory back to the kernel at once,
-    // and at many links faulting it in again dominates the reading. Here it
-    // keeps it.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // Then as the program runs: with freed memory kept for reuse.
+    keepFreedMemory();
     const Medians kept = measure(rounds, rows, procRows);
 
     std::printf("rows at %s links: %zu\n", links, rows);
