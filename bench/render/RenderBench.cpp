@@ -1,7 +1,8 @@
 // Paints the visible cells of a maximised window (60 rows of 17 columns at
 // 96 dpi) into an image, tick after tick, the way the grid repaints while it
 // scrolls one row per tick, and prints the median cost of one cell, without
-// and with the painter's document cache.
+// and with the painter's document cache. Costs are the thread's CPU time, so
+// that other work on the machine does not count.
 
 #include "CellPainter.h"
 
@@ -9,13 +10,20 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+double threadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
 
 constexpr int Columns = 17;
 constexpr int Rows = 60;
@@ -63,7 +71,7 @@ double medianCellMicros(CellPainter &painter, const std::vector<std::vector<std:
     std::vector<double> perCell;
     for (int tick = 0; tick < Ticks; ++tick) {
         QPainter p(&image);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuMicros();
         for (int c = 0; c < Columns; ++c) {
             const QRect header(c * ColWidth, 0, ColWidth, RowHeight);
             painter.paint(p, c, 0, header, c == 0 ? "Time" : "Network adapter " + std::to_string(c), Dpi);
@@ -75,8 +83,7 @@ double medianCellMicros(CellPainter &painter, const std::vector<std::vector<std:
                 painter.paint(p, c, tick + r, QRect(c * ColWidth, r * RowHeight, ColWidth, RowHeight),
                               row[static_cast<std::size_t>(c)], Dpi);
         }
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        perCell.push_back(elapsed.count() / ((Rows + 1) * Columns));
+        perCell.push_back((threadCpuMicros() - start) / ((Rows + 1) * Columns));
     }
     std::sort(perCell.begin(), perCell.end());
     return perCell[perCell.size() / 2];
