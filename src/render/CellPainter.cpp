@@ -36,14 +36,16 @@ void CellPainter::paint(QPainter &painter, int ACol, int ARow, const QRect &Rect
     const QRect inside(left, top, right - left - 1, bottom - top - 1);
 
     const CellKind kind = cellKind(ACol, ARow);
-    m_renderer.draw(painter, layoutFor(kind, cellText, painter.device()->logicalDpiY()), twips, inside);
+    const auto [layout, raster] = layoutFor(kind, cellText, painter.device()->logicalDpiY());
+    m_renderer.draw(painter, layout, twips, inside, raster);
 }
 
-const RtfLayout &CellPainter::layoutFor(CellKind kind, std::string_view cellText, int dpi)
+std::pair<const RtfLayout &, RtfRaster *> CellPainter::layoutFor(CellKind kind, std::string_view cellText,
+                                                                 int dpi)
 {
     if (m_capacity == 0) {
         m_scratch = m_renderer.layout(parseRtf(cellDocument(kind, cellText)), dpi);
-        return m_scratch;
+        return {m_scratch, nullptr};
     }
     m_key.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
     m_key.append(cellText);
@@ -52,18 +54,20 @@ const RtfLayout &CellPainter::layoutFor(CellKind kind, std::string_view cellText
     if (found != m_index.end()) {
         m_entries.splice(m_entries.begin(), m_entries, found->second);
         Entry &entry = *found->second;
-        if (entry.layout.dpi != dpi)
+        if (entry.layout.dpi != dpi) {
             entry.layout = m_renderer.layout(entry.document, dpi);
-        return entry.layout;
+            entry.raster.clear();
+        }
+        return {entry.layout, &entry.raster};
     }
 
     if (m_entries.size() >= m_capacity) {
         m_index.erase(m_entries.back().key);
         m_entries.pop_back();
     }
-    Entry entry{m_key, parseRtf(cellDocument(kind, cellText)), {}};
+    Entry entry{m_key, parseRtf(cellDocument(kind, cellText)), {}, {}};
     entry.layout = m_renderer.layout(entry.document, dpi);
     m_entries.push_front(std::move(entry));
     m_index.emplace(m_entries.front().key, m_entries.begin());
-    return m_entries.front().layout;
+    return {m_entries.front().layout, &m_entries.front().raster};
 }

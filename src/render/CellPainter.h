@@ -4,8 +4,9 @@
 //
 // Parsed and laid-out documents are kept in a bounded least-recently-used
 // cache keyed by the cell's kind and text, so a cell whose text has not
-// changed since it was last painted costs no parse and no shaping. Painting
-// from the cache gives the same pixels as painting afresh.
+// changed since it was last painted costs no parse and no shaping, and where
+// possible its text is copied from pixels kept with it. Painting from the
+// cache gives the same pixels as painting afresh.
 
 #include "CellDocuments.h"
 #include "RtfReader.h"
@@ -22,10 +23,10 @@ class QPainter;
 
 class CellPainter {
 public:
-    static constexpr QRgb Background = 0xFFB70000; // (183, 0, 0), the grid's colour
-    static constexpr QRgb HeaderLine = 0xFFFFFFFF; // white under and right of row 0
-    static constexpr QRgb CellLine = 0xFFFF0000;   // red everywhere else
-    static constexpr std::size_t DefaultCacheCapacity = 4096;
+    static constexpr QRgb Background = 0xFFB70000;            // (183, 0, 0), the grid's colour
+    static constexpr QRgb HeaderLine = 0xFFFFFFFF;            // white under and right of row 0
+    static constexpr QRgb CellLine = 0xFFFF0000;              // red everywhere else
+    static constexpr std::size_t DefaultCacheCapacity = 2048; // a full screen of cells, twice
 
     // A capacity of 0 keeps nothing: every cell is parsed and shaped anew.
     explicit CellPainter(std::size_t cacheCapacity = DefaultCacheCapacity);
@@ -45,8 +46,10 @@ private:
         std::string key;
         RtfDocument document;
         RtfLayout layout;
+        RtfRaster raster;
     };
-    const RtfLayout &layoutFor(CellKind kind, std::string_view cellText, int dpi);
+    // The cell's layout for the resolution, and its raster when cached.
+    std::pair<const RtfLayout &, RtfRaster *> layoutFor(CellKind kind, std::string_view cellText, int dpi);
 
     RtfRenderer m_renderer;
     std::size_t m_capacity;

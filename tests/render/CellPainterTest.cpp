@@ -163,21 +163,31 @@ TEST(CellPainter, InexactTwipsFactorShiftsTheText)
     }
 }
 
+// Cells whose text fits, cells where it is cut, and at 125 dpi text that
+// strays over its neighbours' lines; on the image formats a window may use.
 TEST(CellPainter, CachedAndUncachedPaintTheSame)
 {
     std::vector<Cell> cells;
-    for (int col = 0; col < 3; ++col) {
+    for (int col = 0; col < 4; ++col) {
+        const int width = col == 3 ? 30 : 80;
         cells.push_back(
-            {col, 0, QRect(col * 80, 0, 80, 18), col == 0 ? "Time" : "eth" + std::to_string(col)});
-        cells.push_back({col, 1, QRect(col * 80, 18, 80, 18), col == 0 ? "12:00:00" : Rate});
+            {col, 0, QRect(col * 80, 0, width, 18), col == 0 ? "Time" : "eth" + std::to_string(col)});
+        cells.push_back({col, 1, QRect(col * 80, 18, width, 18), col == 0 ? "12:00:00" : Rate});
+        cells.push_back({col, 2, QRect(col * 80, 36, width, 18), col == 0 ? " " : Rate});
     }
-    CellPainter uncached(0);
-    CellPainter cached(2); // smaller than the cells: entries are evicted and made again
-    const QImage reference = paint(uncached, cells);
-    EXPECT_TRUE(paint(cached, cells) == reference);
-    EXPECT_TRUE(paint(cached, cells) == reference);
-    EXPECT_EQ(cached.cachedDocuments(), 2u);
-    EXPECT_EQ(uncached.cachedDocuments(), 0u);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const int dpi : {96, 125}) {
+            SCOPED_TRACE(testing::Message() << format << " at " << dpi);
+            const QImage blank = makeImage(330, 60, dpi, Black).convertToFormat(format);
+            CellPainter uncached(0);
+            CellPainter cached(4); // fewer than the cells: entries are evicted and made again
+            const QImage reference = paint(uncached, cells, dpi, {}, blank);
+            EXPECT_TRUE(paint(cached, cells, dpi, {}, blank) == reference);
+            EXPECT_TRUE(paint(cached, cells, dpi, {}, blank) == reference);
+            EXPECT_EQ(cached.cachedDocuments(), 4u);
+            EXPECT_EQ(uncached.cachedDocuments(), 0u);
+        }
+    }
 }
 
 } // namespace

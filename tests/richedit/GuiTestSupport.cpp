@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -34,6 +34,6 @@ int main(int argc, char **argv)
     // listing them for discovery, which gets no environment of its own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // some tests paint real windows
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that paint: an image of a given resolution and questions
 // about its pixels. The tests' main (GuiTestMain.cpp) provides the
-// QGuiApplication that fonts need.
+// application object that fonts and windows need.
 
 #include <QImage>
 #include <QRect>

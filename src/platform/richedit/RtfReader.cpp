@@ -38,7 +38,6 @@ struct State {
 
 struct Font {
     int number = 0;
-    int charset = 0;
     std::string name;     // up to its ';'
     std::string realName; // from \*\fname: the family behind a localised name
     bool nameDone = false;
@@ -188,8 +187,6 @@ void Reader::controlWord(const RtfToken &token)
         if (word == "f") {
             m_fonts.push_back(Font{});
             m_fonts.back().number = param;
-        } else if (word == "fcharset") {
-            currentFont().charset = param;
         }
     } else if (state.destination == Destination::ColourTable) {
         const int component = word == "red" ? 0 : word == "green" ? 1 : word == "blue" ? 2 : -1;
@@ -283,12 +280,14 @@ void Reader::text(std::string_view bytes)
     case Destination::FontTable:
     case Destination::FontName: {
         Font &font = currentFont();
-        std::string &name = state.destination == Destination::FontName ? font.realName : font.name;
         for (char c : bytes) {
-            if (c == ';')
-                font.nameDone = state.destination == Destination::FontTable ? true : font.nameDone;
-            else if (state.destination == Destination::FontName || !font.nameDone)
-                name += c;
+            if (c == ';') {
+                font.nameDone = font.nameDone || state.destination == Destination::FontTable;
+            } else if (state.destination == Destination::FontName) {
+                font.realName += c;
+            } else if (!font.nameDone) {
+                font.name += c;
+            }
         }
         break;
     }

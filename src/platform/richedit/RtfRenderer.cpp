@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -45,6 +46,13 @@ QRectF inkOf(const QGlyphRun &run)
     for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
         ink |= font.boundingRect(indexes[i]).translated(positions[i]);
     return ink;
+}
+
+// Where a layout may put ink, relative to its origin, in whole pixels;
+// anti-aliasing may touch one pixel beyond a glyph's box.
+QRect inkBox(const RtfLayout &layout)
+{
+    return layout.inkBounds.adjusted(-1, -1, 1, 1).toAlignedRect();
 }
 
 int alignmentOffset(RtfAlignment alignment, int available, qreal width)
@@ -150,7 +158,7 @@ RtfLayout RtfRenderer::layout(const RtfDocument &document, int dpi) const
 }
 
 void RtfRenderer::draw(QPainter &painter, const RtfLayout &layout, const QRect &twipsRect,
-                       const QRect &eraseRect) const
+                       const QRect &eraseRect, RtfRaster *raster) const
 {
     if (!eraseRect.isEmpty())
         painter.fillRect(eraseRect, m_background);
@@ -159,23 +167,106 @@ void RtfRenderer::draw(QPainter &painter, const RtfLayout &layout, const QRect &
     if (target.isEmpty() || layout.pieces.empty())
         return;
 
-    const QPointF origin(target.x() + alignmentOffset(layout.alignment, target.width(), layout.width),
-                         target.y());
-    // Anti-aliasing may touch one pixel beyond a glyph's box.
-    const QRectF ink = layout.inkBounds.translated(origin).adjusted(-1, -1, 1, 1);
-    const bool cut = !QRectF(target).contains(ink);
-    const QPen pen = painter.pen();
+    // A whole pixel, so that glyphs fall on the pixel grid the same way
+    // wherever the line is drawn.
+    const QPoint origin(target.x() + alignmentOffset(layout.alignment, target.width(), layout.width),
+                        target.y());
+    if (raster && copyFromRaster(painter, layout, origin, eraseRect & target, *raster))
+        return;
+
+    const bool cut = !target.contains(inkBox(layout).translated(origin));
     if (cut) {
         painter.save();
         painter.setClipRect(target, Qt::IntersectClip);
     }
+    drawGlyphs(painter, layout, origin);
+    if (cut)
+        painter.restore();
+}
+
+void RtfRenderer::drawGlyphs(QPainter &painter, const RtfLayout &layout, QPointF origin) const
+{
+    const QPen pen = painter.pen();
     for (const RtfLayout::Piece &piece : layout.pieces) {
         painter.setPen(piece.colour ? QColor(*piece.colour) : m_defaultText);
         painter.drawGlyphRun(origin, piece.glyphs);
     }
-    if (cut)
-        painter.restore();
     painter.setPen(pen);
+}
+
+// The target image when copying pixels gives what drawing the glyphs would:
+// a raster-engine image, one device pixel per pixel, moved by whole pixels
+// only, painted opaquely.
+static const QImage *copyableTarget(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || engine->type() != QPaintEngine::Raster || device->devType() != QInternal::Image ||
+        device->devicePixelRatio() != 1 || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    return static_cast<const QImage *>(device);
+}
+
+// Draws the layout once on the background in an image of the target's
+// format and keeps the pixels that the glyphs changed.
+void RtfRenderer::makeRaster(const RtfLayout &layout, QImage::Format format, RtfRaster &raster) const
+{
+    constexpr int Margin = 4; // room for ink beyond the glyphs' boxes
+    const QRect box = inkBox(layout).adjusted(-Margin, -Margin, Margin, Margin);
+    QImage canvas(box.size(), format);
+    canvas.fill(m_background);
+    {
+        QPainter canvasPainter(&canvas);
+        drawGlyphs(canvasPainter, layout, QPointF(-box.topLeft()));
+    }
+    const bool wide = canvas.depth() == 32; // compare stored words, whatever their order
+    const auto pixelAt = [&](int x, int y) {
+        return wide ? reinterpret_cast<const quint32 *>(canvas.constScanLine(y))[x] : canvas.pixel(x, y);
+    };
+    const quint32 plain = pixelAt(0, 0);
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (pixelAt(x, y) != plain)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    raster.format = format;
+    raster.background = m_background.rgba();
+    // Ink that reaches the canvas's border may have been cut: not to be copied.
+    raster.usable = !ink.intersects(QRect(0, 0, canvas.width(), 1)) &&
+                    !ink.intersects(QRect(0, canvas.height() - 1, canvas.width(), 1)) &&
+                    !ink.intersects(QRect(0, 0, 1, canvas.height())) &&
+                    !ink.intersects(QRect(canvas.width() - 1, 0, 1, canvas.height()));
+    raster.pixels = ink.isEmpty() ? QImage() : canvas.copy(ink);
+    raster.offset = box.topLeft() + ink.topLeft();
+    raster.made = true;
+}
+
+// Copies the layout's kept pixels where that gives what drawing would: the
+// text's ink lies wholly on freshly erased background inside the target.
+bool RtfRenderer::copyFromRaster(QPainter &painter, const RtfLayout &layout, QPoint origin,
+                                 const QRect &plainArea, RtfRaster &raster) const
+{
+    const QImage *target = copyableTarget(painter);
+    if (!target)
+        return false;
+    if (!raster.made || raster.format != target->format() || raster.background != m_background.rgba())
+        makeRaster(layout, target->format(), raster);
+    if (!raster.usable)
+        return false;
+    if (raster.pixels.isNull())
+        return true; // nothing but blanks
+    const QRect ink(origin + raster.offset, raster.pixels.size());
+    if (!plainArea.contains(ink))
+        return false;
+    painter.drawImage(ink.topLeft(), raster.pixels);
+    return true;
 }
 
 void RtfRenderer::draw(QPainter &painter, const RtfDocument &document, const QRect &twipsRect,

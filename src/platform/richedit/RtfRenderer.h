@@ -7,13 +7,16 @@
 //
 // Laying out (shaping the runs into glyphs) and drawing are separate steps, so
 // that a caller can keep the layout of a document that it paints repeatedly;
-// drawing a kept layout gives the same pixels as laying out afresh.
+// drawing a kept layout gives the same pixels as laying out afresh. A kept
+// layout may also keep its pixels (RtfRaster), copied in place of drawing the
+// glyphs wherever that gives the same result.
 
 #include "RtfDocument.h"
 
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -37,6 +40,17 @@ struct RtfLayout {
     int dpi = 0; // the resolution the fonts were sized for
 };
 
+// A layout's text drawn once on the background, for one kind of target image.
+struct RtfRaster {
+    QImage pixels; // the pixels the text changes (null when it has no ink)
+    QPoint offset; // their top-left relative to the layout's origin
+    QImage::Format format = QImage::Format_Invalid;
+    QRgb background = 0;
+    bool made = false;
+    bool usable = false;
+    void clear() { *this = RtfRaster(); }
+};
+
 class RtfRenderer {
 public:
     RtfRenderer();
@@ -53,8 +67,11 @@ public:
     // Fills eraseRect (device pixels; nothing when it is empty) with the
     // background, then draws the layout into twipsRect. The layout should have
     // been made for the device's vertical dots per inch.
+    // With a raster, text that lies wholly inside the erased area is copied
+    // from it (made on first use) instead of being drawn glyph by glyph; the
+    // pixels are the same. The raster belongs to this layout.
     void draw(QPainter &painter, const RtfLayout &layout, const QRect &twipsRect,
-              const QRect &eraseRect = QRect()) const;
+              const QRect &eraseRect = QRect(), RtfRaster *raster = nullptr) const;
     // Lays out for the painter's device and draws in one go.
     void draw(QPainter &painter, const RtfDocument &document, const QRect &twipsRect,
               const QRect &eraseRect = QRect()) const;
@@ -65,6 +82,10 @@ public:
     static int pixelSize(int halfPoints, int dpi);
 
 private:
+    void drawGlyphs(QPainter &painter, const RtfLayout &layout, QPointF origin) const;
+    void makeRaster(const RtfLayout &layout, QImage::Format format, RtfRaster &raster) const;
+    bool copyFromRaster(QPainter &painter, const RtfLayout &layout, QPoint origin, const QRect &plainArea,
+                        RtfRaster &raster) const;
     const QFont &font(const QString &family, int pixels, bool bold) const;
 
     QColor m_background{Qt::white};
