@@ -1,0 +1,93 @@
+// A million ticks against a scripted source of 8 interfaces: what a row costs
+// in memory, and whether a tick costs the same at row 10 and at row 1,000,000.
+
+#include "TrafficTick.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+struct ScriptedHost : TickHost {
+    TMIBIfArray sample;
+    explicit ScriptedHost(int interfaces) : sample(static_cast<std::size_t>(interfaces))
+    {
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            std::snprintf(reinterpret_cast<char *>(sample[i].bDescr), MAXLEN_IFDESCR, "veth%zu", i);
+    }
+    void readSample(TMIBIfArray &s) override
+    {
+        for (std::size_t i = 0; i < sample.size(); ++i) {
+            sample[i].dwInUcastPkts += 1000 + static_cast<DWORD>(i);
+            sample[i].dwOutUcastPkts += 500 + static_cast<DWORD>(i);
+        }
+        s = sample;
+    }
+    void suspendRedraw() override {}
+    void resumeRedraw() override {}
+    void invalidate(int) override {}
+    void fitColumns() override {}
+    bool autoScroll() const override { return true; }
+    std::uint32_t intervalMs() const override { return 100; }
+    int secondsOfDay() const override { return 45296; }
+};
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    constexpr int Interfaces = 8;
+    constexpr int Ticks = 1000000;
+    constexpr int Window = 1001;
+    constexpr int MaxWindow = 100000;
+
+    TrafficTable table;
+    TMIBIfArray prev;
+    ScriptedHost host(Interfaces);
+    std::vector<double> early, late, last;
+    last.reserve(MaxWindow);
+
+    updateTrafficTable(table, prev, host);
+    const long before = residentBytes();
+    const int rowsBefore = table.rowCount();
+    using Clock = std::chrono::steady_clock;
+    for (int t = 1; t < Ticks; ++t) {
+        const auto start = Clock::now();
+        updateTrafficTable(table, prev, host);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const int rows = table.rowCount() - 1;
+        if (rows >= 10 && rows < 10 + Window)
+            early.push_back(us);
+        if (t >= Ticks - Window)
+            late.push_back(us);
+        if (t >= Ticks - MaxWindow)
+            last.push_back(us);
+    }
+    const long grown = residentBytes() - before;
+    const int rows = table.rowCount() - rowsBefore;
+    if (table.cell(8, table.rowCount() - 1).empty())
+        return 1;
+
+    std::printf("rows: %d, interfaces: %d, goal bytes per row: %d\n", rows, Interfaces, 8 * Interfaces + 16);
+    std::printf("bytes per row: %.1f\n", static_cast<double>(grown) / rows);
+    std::printf("tick median us at 10 rows / at 1000000 rows: %.3f / %.3f\n", median(early), median(late));
+    std::printf("tick max us over the last 100000 ticks: %.1f\n", *std::max_element(last.begin(), last.end()));
+}

@@ -1,0 +1,349 @@
+#include "myForm.h"
+
+#include "Application.h"
+#include "ColumnFit.h"
+#include "InterfaceReader.h"
+#include "StringGrid.h"
+#include "TextToInt.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor DarkRed(183, 0, 0);
+const QColor Yellow(255, 255, 0);
+const QColor Lime(0, 255, 0);
+
+// Faces as the layout names them; fontconfig picks what stands in for them.
+QFont font(const char *face, bool bold = false)
+{
+    QFont f(QString::fromLatin1(face));
+    f.setPixelSize(11);
+    f.setBold(bold);
+    return f;
+}
+
+void colour(QWidget *w, const QColor &background, const QColor &text)
+{
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        p.setColor(role, background);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *w, const QColor &text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+}
+
+template <typename W> W *place(W *w, const char *face, int left, int top, int width, int height)
+{
+    w->setFont(font(face));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+// Every handler runs through the application, so no exception reaches Qt.
+template <typename F> auto guard(F handler)
+{
+    return [handler](auto &&...) { Application()->guarded(handler); };
+}
+
+} // namespace
+
+void TPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (OnResize)
+        OnResize();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (OnClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        OnClick(this);
+}
+
+void TLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TLabel::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
+    Cells.setTimeFormat(LongTimeFormat::fromLocale());
+
+    // The timer counts from here, as soon as its handler is attached.
+    timer = new QTimer(this);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, guard([this] { timerTimer(); }));
+    timer->start();
+
+    createLayout();
+    wireEvents();
+    Application()->guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    Cells.setObserver(nullptr);
+}
+
+void TForm1::createLayout()
+{
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromLatin1(Caption));
+    colour(this, Qt::black, Qt::black);
+    setFont(font("MS Sans Serif"));
+    move(4, 142);
+    resize(256, 150);
+
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    pnlGrid = new TPanel(this);
+    colour(pnlGrid, Qt::white, Qt::black);
+    form->addWidget(pnlGrid);
+
+    auto *panel = new QVBoxLayout(pnlGrid);
+    panel->setContentsMargins(1, 1, 1, 1); // the panel's border
+    panel->setSpacing(0);
+    grid = new StringGrid(Cells, pnlGrid);
+    grid->setFont(font("Arial"));
+    setTextColour(grid, Qt::white);
+    panel->addWidget(grid, 1);
+
+    Panel2 = new QWidget(pnlGrid);
+    Panel2->setFixedHeight(30);
+    colour(Panel2, DarkRed, Qt::white);
+    panel->addWidget(Panel2);
+    createStrip();
+
+    // The renderer's control: a focus stop above the panel's visible area.
+    re = new QWidget(pnlGrid);
+    re->setGeometry(80, -50, 121, 17);
+    re->setFocusPolicy(Qt::StrongFocus);
+    colour(re, DarkRed, Qt::white);
+
+    mnuShowHide = new QMenu(this);
+
+    setTabOrder(grid, chkAutoScroll);
+    setTabOrder(chkAutoScroll, chkAutoFit);
+    setTabOrder(chkAutoFit, txtInterval);
+    setTabOrder(txtInterval, re);
+    grid->setFocus();
+}
+
+void TForm1::createStrip()
+{
+    chkAutoScroll = place(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit = place(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+    for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
+        c->setChecked(true);
+        colour(c, DarkRed, Qt::white);
+    }
+
+    lblClear = place(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
+    Label3 = place(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
+    for (TLabel *l : {lblClear, Label3})
+        setTextColour(l, Yellow);
+
+    Label1 = place(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
+    Label2 = place(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
+    for (QLabel *l : {Label1, Label2})
+        setTextColour(l, Qt::white);
+
+    txtInterval = place(new QLineEdit(QStringLiteral("1000"), Panel2), "Arial", 101, 17, 30, 13);
+    txtInterval->setFont(font("Arial", true));
+    txtInterval->setFrame(false);
+    txtInterval->setMaxLength(5);
+    txtInterval->setTextMargins(0, 0, 0, 0);
+    colour(txtInterval, DarkRed, Yellow);
+}
+
+void TForm1::wireEvents()
+{
+    pnlGrid->OnResize = [this] { Application()->guarded([this] { pnlGridResize(); }); };
+    grid->onDrawCell = [this](QPainter &canvas, int col, int row, const QRect &rect) {
+        gridDrawCell(canvas, col, row, rect);
+    };
+    grid->onDblClick = guard([this] { gridDblClick(); });
+    grid->onMouseUp = guard([this] { gridMouseUp(); });
+    StringGrid::setErrorSink([](std::exception_ptr e) { Application()->HandleException(e); });
+
+    lblClear->OnClick = guard([this] { lblClearClick(); });
+    Label3->OnClick = guard([this] { Label3Click(); });
+    for (TLabel *l : {lblClear, Label3}) {
+        l->OnMouseEnter = [this](TLabel *sender) { Application()->guarded([&] { lblClearMouseEnter(sender); }); };
+        l->OnMouseLeave = [this](TLabel *sender) { Application()->guarded([&] { lblClearMouseLeave(sender); }); };
+    }
+    connect(chkAutoFit, &QCheckBox::toggled, this, guard([this] { chkAutoFitClick(); }));
+    connect(txtInterval, &QLineEdit::textChanged, this, guard([this] { txtIntervalChange(); }));
+}
+
+void TForm1::FormCreate()
+{
+    ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+}
+
+void TForm1::timerTimer()
+{
+    updateTrafficTable(Cells, FPrevIfTable, *this);
+}
+
+void TForm1::pnlGridResize()
+{
+    fitColumns(Cells, chkAutoFit->isChecked(), grid->width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    grid->invalidate();
+}
+
+void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
+{
+    m_cellText.clear();
+    Cells.appendCell(m_cellText, ACol, ARow);
+    m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
+}
+
+QString TForm1::AboutText()
+{
+    return QStringLiteral("Zelvo - UDP packet statistics - 1.0\n\n"
+                          "Every refresh interval, each interface's column shows the unicast packets "
+                          "per second that came in and went out since the previous reading.");
+}
+
+void TForm1::gridDblClick()
+{
+    QMessageBox box(QMessageBox::NoIcon, Application()->Title, AboutText(), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::gridMouseUp()
+{
+    // Hidden and shown again, the grid is erased and painted whole.
+    grid->hide();
+    grid->show();
+}
+
+void TForm1::lblClearClick()
+{
+    clearTrafficTable(Cells);
+}
+
+void TForm1::lblClearMouseEnter(TLabel *Sender)
+{
+    setTextColour(Sender, Lime);
+}
+
+void TForm1::lblClearMouseLeave(TLabel *Sender)
+{
+    setTextColour(Sender, Yellow);
+}
+
+void TForm1::Label3Click()
+{
+    mnuShowHide->clear();
+    for (const ShowHideItem &item : showHideItems(Cells)) {
+        // Shown as it is: "&" is no access-letter marker here.
+        QAction *action = mnuShowHide->addAction(QString::fromStdString(item.caption).replace('&', "&&"));
+        action->setCheckable(true);
+        action->setChecked(item.checked);
+        action->setData(item.tag);
+        const int tag = item.tag;
+        const bool checked = item.checked;
+        connect(action, &QAction::triggered, this, guard([this, tag, checked] { ShowHideItemClick(tag, checked); }));
+    }
+    const QPoint at = QCursor::pos();
+    mnuShowHide->popup(QPoint(at.x(), at.y() + 5));
+}
+
+void TForm1::ShowHideItemClick(int Tag, bool Checked)
+{
+    toggleColumn(Cells, Tag, Checked);
+    pnlGridResize();
+}
+
+void TForm1::chkAutoFitClick()
+{
+    if (chkAutoFit->isChecked())
+        pnlGridResize();
+}
+
+void TForm1::txtIntervalChange()
+{
+    const auto value = textToInt(txtInterval->text().toStdString());
+    if (!value || !isRefreshInterval(*value))
+        return;
+    // Setting a new interval restarts the countdown; the same one changes nothing.
+    if (*value != timer->interval())
+        timer->setInterval(*value);
+}
+
+void TForm1::readSample(TMIBIfArray &sample)
+{
+    ReadInterfaceTable(sample, m_getIfTable);
+}
+
+void TForm1::suspendRedraw()
+{
+    grid->suspendRedraw();
+}
+
+void TForm1::resumeRedraw()
+{
+    grid->resumeRedraw();
+}
+
+void TForm1::invalidate(int fromRow)
+{
+    if (fromRow > 0)
+        grid->invalidateFrom(fromRow);
+    else
+        grid->invalidate();
+}
+
+void TForm1::fitColumns()
+{
+    pnlGridResize();
+}
+
+bool TForm1::autoScroll() const
+{
+    return chkAutoScroll->isChecked();
+}
+
+std::uint32_t TForm1::intervalMs() const
+{
+    return static_cast<std::uint32_t>(timer->interval());
+}
+
+int TForm1::secondsOfDay() const
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
+}

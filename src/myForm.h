@@ -1,0 +1,106 @@
+#pragma once
+// The main window: its layout, its event wiring and its handlers. The
+// handlers call into table/, render/ and strip/; nothing there knows the window.
+
+#include "CellPainter.h"
+#include "IPHLPAPI.h"
+#include "InterfaceReader.h"
+#include "TrafficTick.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QTimer;
+class StringGrid;
+
+// A panel whose resize is an event the form handles.
+class TPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// A label that tells of clicks and of the mouse entering and leaving it.
+class TLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void(TLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+class TForm1 : public QWidget, private TickHost {
+public:
+    static constexpr const char *Caption = " Zelvo - UDP packet statistics - 1.0";
+
+    // getIfTable answers for the interface table (tests script it).
+    explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The grid's content; declared before the grid, which draws it.
+    TrafficTable Cells;
+
+    QTimer *timer;
+    TPanel *pnlGrid;
+    StringGrid *grid;
+    QWidget *Panel2;
+    QCheckBox *chkAutoScroll;
+    QCheckBox *chkAutoFit;
+    QLabel *Label1;
+    QLineEdit *txtInterval;
+    QLabel *Label2;
+    TLabel *lblClear;
+    TLabel *Label3;
+    QMenu *mnuShowHide;
+    QWidget *re;
+    TMIBIfArray FPrevIfTable;
+
+    void FormCreate();
+    void timerTimer();
+    void pnlGridResize();
+    void gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect);
+    void gridDblClick();
+    void gridMouseUp();
+    void lblClearClick();
+    void lblClearMouseEnter(TLabel *Sender);
+    void lblClearMouseLeave(TLabel *Sender);
+    void Label3Click();
+    void ShowHideItemClick(int Tag, bool Checked);
+    void chkAutoFitClick();
+    void txtIntervalChange();
+
+    // The about message's text.
+    static QString AboutText();
+
+private:
+    void createLayout();
+    void createStrip();
+    void wireEvents();
+
+    // What the tick needs from the window.
+    void readSample(TMIBIfArray &sample) override;
+    void suspendRedraw() override;
+    void resumeRedraw() override;
+    void invalidate(int fromRow) override;
+    void fitColumns() override;
+    bool autoScroll() const override;
+    std::uint32_t intervalMs() const override;
+    int secondsOfDay() const override;
+
+    GetIfTableFn m_getIfTable;
+    CellPainter m_painter;
+    int m_pixelsPerInch = 96;
+    std::string m_cellText;
+};

@@ -1,0 +1,162 @@
+#include "TrafficTable.h"
+
+#include "PacketRate.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <new>
+#include <cstring>
+
+namespace {
+constexpr int TimeBits = 17; // 86399 < 2^17
+constexpr std::uint32_t TimeMask = (1u << TimeBits) - 1;
+
+void appendNumber(std::string &out, std::uint64_t v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+} // namespace
+
+void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate)
+{
+    out += "\\cf0 in: \\b\\cf1 ";
+    appendNumber(out, inRate);
+    out += "\\b0; \\cf0out: \\b\\cf1 ";
+    appendNumber(out, outRate);
+    out += "\\b0";
+}
+
+TrafficTable::TrafficTable() : m_headers(1) {}
+TrafficTable::~TrafficTable() = default;
+
+std::string TrafficTable::cell(int col, int row) const
+{
+    std::string out;
+    appendCell(out, col, row);
+    return out;
+}
+
+void TrafficTable::appendCell(std::string &out, int col, int row) const
+{
+    checkCell(col, row);
+    if (row == 0) {
+        out += m_headers[static_cast<std::size_t>(col)];
+        return;
+    }
+    const std::uint32_t *r = record(row);
+    if (col == 0) {
+        m_timeFormat.appendTo(out, static_cast<int>(r[0] & TimeMask));
+        return;
+    }
+    const std::uint32_t interval = r[0] >> TimeBits;
+    if (interval == 0) // never written
+        return;
+    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    appendRateFragment(out, rateOfDelta(deltas[0], interval), rateOfDelta(deltas[1], interval));
+}
+
+void TrafficTable::setHeader(int col, std::string text)
+{
+    checkCell(col, 0);
+    m_headers[static_cast<std::size_t>(col)] = std::move(text);
+}
+
+void TrafficTable::checkDataCell(int col, int row) const
+{
+    checkCell(col, row);
+    if (row == 0)
+        throw GridError(indexOutOfRange());
+}
+
+void TrafficTable::setTime(int row, int secondsOfDay)
+{
+    checkDataCell(0, row);
+    std::uint32_t &stamp = record(row)[0];
+    stamp = (stamp & ~TimeMask) | (static_cast<std::uint32_t>(secondsOfDay) & TimeMask);
+}
+
+void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta,
+                            std::uint32_t intervalMs)
+{
+    checkDataCell(col, row);
+    if (col == 0)
+        throw GridError(indexOutOfRange());
+    std::uint32_t *r = record(row);
+    r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
+    std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    deltas[0] = inDelta;
+    deltas[1] = outDelta;
+}
+
+std::uint32_t *TrafficTable::record(int row)
+{
+    const auto i = static_cast<std::size_t>(row - 1);
+    return m_blocks[i / RowsPerBlock].get() + (i % RowsPerBlock) * m_stride;
+}
+
+const std::uint32_t *TrafficTable::record(int row) const
+{
+    return const_cast<TrafficTable *>(this)->record(row);
+}
+
+// Zeroed by calloc, which takes large blocks straight from the kernel's
+// zero pages: the rows' pages are touched as they fill, not all at once.
+TrafficTable::Block TrafficTable::newBlock() const
+{
+    void *p = std::calloc(RowsPerBlock * m_stride, sizeof(std::uint32_t));
+    if (!p)
+        throw std::bad_alloc();
+    return Block(static_cast<std::uint32_t *>(p));
+}
+
+void TrafficTable::FreeBlock::operator()(std::uint32_t *p) const
+{
+    std::free(p);
+}
+
+void TrafficTable::resizeBlocks(int dataRows)
+{
+    const std::size_t blocks = (static_cast<std::size_t>(dataRows) + RowsPerBlock - 1) / RowsPerBlock;
+    if (blocks < m_blocks.size()) {
+        m_blocks.resize(blocks);
+        if (blocks == 0)
+            m_blocks.shrink_to_fit();
+    }
+    while (m_blocks.size() < blocks)
+        m_blocks.push_back(newBlock());
+}
+
+void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
+{
+    resizeBlocks(newCount - 1);
+}
+
+void TrafficTable::colCountChanged(int oldCount, int newCount)
+{
+    m_headers.resize(static_cast<std::size_t>(newCount));
+    const std::size_t stride = 1 + 2 * static_cast<std::size_t>(newCount - 1);
+    const int dataRows = rowCount() - 1;
+    if (dataRows == 0 || stride == m_stride) {
+        m_stride = stride;
+        return;
+    }
+    // Rows already stored take the new shape; kept columns keep their values.
+    std::vector<Block> old;
+    old.swap(m_blocks);
+    const std::size_t oldStride = m_stride;
+    m_stride = stride;
+    resizeBlocks(dataRows);
+    const std::size_t keep = std::min(oldStride, stride) * sizeof(std::uint32_t);
+    for (int i = 0; i < dataRows; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        std::memcpy(record(i + 1), old[u / RowsPerBlock].get() + (u % RowsPerBlock) * oldStride, keep);
+    }
+    (void)oldCount;
+}
+
+std::size_t TrafficTable::storageBytes() const
+{
+    return m_blocks.size() * RowsPerBlock * m_stride * sizeof(std::uint32_t);
+}

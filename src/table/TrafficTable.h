@@ -1,0 +1,66 @@
+#pragma once
+// The traffic table: the grid's content. Row 0 holds the headers ("Time" and
+// the interface descriptions) as text; every later row holds numbers only (its
+// time of day, the interval its rates are over, and per interface the counter
+// deltas), and its texts are made when they are read. Rows live in fixed-size
+// blocks, so appending never moves the rows already stored.
+
+#include "GridModel.h"
+#include "LongTimeFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TrafficTable : public GridModel {
+public:
+    TrafficTable();
+    ~TrafficTable() override;
+
+    // Cells[col, row]. Fails with "Grid index out of range" outside the grid.
+    std::string cell(int col, int row) const;
+    void appendCell(std::string &out, int col, int row) const;
+
+    // Row 0.
+    void setHeader(int col, std::string text);
+    // Rows 1 and below: the time of day the row was added, in seconds since
+    // midnight, and the counter deltas of column col over intervalMs (one
+    // interval per row: the last one given holds for the whole row).
+    void setTime(int row, int secondsOfDay);
+    void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
+
+    void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
+    const LongTimeFormat &timeFormat() const { return m_timeFormat; }
+
+    // Bytes held for data rows (for the benchmark and the tests).
+    std::size_t storageBytes() const;
+
+    static constexpr int RowsPerBlock = 4096;
+
+protected:
+    void rowCountChanged(int oldCount, int newCount) override;
+    void colCountChanged(int oldCount, int newCount) override;
+
+private:
+    std::uint32_t *record(int row);
+    const std::uint32_t *record(int row) const;
+    void resizeBlocks(int dataRows);
+    void checkDataCell(int col, int row) const;
+
+    // Per data row: one word with the time (17 bits) and the interval (above
+    // them), then an in and an out delta per interface column.
+    struct FreeBlock {
+        void operator()(std::uint32_t *p) const;
+    };
+    using Block = std::unique_ptr<std::uint32_t[], FreeBlock>;
+    Block newBlock() const;
+
+    std::size_t m_stride = 1;
+    std::vector<Block> m_blocks;
+    std::vector<std::string> m_headers;
+    LongTimeFormat m_timeFormat;
+};
+
+// The text of a rate cell, as the cell painter expects it.
+void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate);

@@ -1,0 +1,34 @@
+#pragma once
+// One tick of the monitor: read a sample, append a row of rates to the
+// traffic table, keep the sample as the previous one. Whatever the tick needs
+// from the window comes through TickHost, so the tick runs without one.
+
+#include "IPHLPAPI.h"
+#include "TrafficTable.h"
+
+#include <cstdint>
+
+class TickHost {
+public:
+    virtual ~TickHost() = default;
+    virtual void readSample(TMIBIfArray &sample) = 0; // ReadInterfaceTable
+    virtual void suspendRedraw() = 0;
+    virtual void resumeRedraw() = 0;
+    // Repaint; only rows from fromRow on changed (0: everything may have).
+    virtual void invalidate(int fromRow) = 0;
+    virtual void fitColumns() = 0;        // after the columns were rebuilt
+    virtual bool autoScroll() const = 0;  // keep the newest row in view
+    virtual std::uint32_t intervalMs() const = 0;
+    virtual int secondsOfDay() const = 0; // local time of day
+};
+
+// Appends one row. On any failure the table is reset to one cell and the
+// failure goes no further.
+void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, TickHost &host);
+
+// Drops the data rows; the header row stays, no longer fixed.
+void clearTrafficTable(TrafficTable &table);
+
+// The description of a row: the bytes of bDescr up to the first NUL, or all
+// of them when there is none.
+std::string describe(const MIB_IFROW &row);

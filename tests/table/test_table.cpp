@@ -1,0 +1,291 @@
+#include "TrafficTick.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+MIB_IFROW makeRow(const std::string &descr, DWORD in, DWORD out)
+{
+    MIB_IFROW row{};
+    std::memcpy(row.bDescr, descr.data(), std::min(descr.size(), sizeof row.bDescr));
+    row.dwInUcastPkts = in;
+    row.dwOutUcastPkts = out;
+    return row;
+}
+
+enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume };
+
+// The window as the tick sees it: scripted samples, a fixed clock, and a
+// failure at a chosen step.
+struct FakeHost : TickHost {
+    std::deque<TMIBIfArray> samples;
+    Step failAt = Step::None;
+    bool scroll = true;
+    std::uint32_t interval = 1000;
+    int seconds = 12 * 3600 + 34 * 60 + 56;
+    int suspended = 0, resumed = 0, invalidated = 0, fits = 0;
+    int invalidatedFrom = -1;
+
+    void fail(Step s) const
+    {
+        if (failAt == s)
+            throw std::runtime_error("scripted failure");
+    }
+    void readSample(TMIBIfArray &sample) override
+    {
+        fail(Step::Read);
+        if (!samples.empty()) {
+            sample = samples.front();
+            samples.pop_front();
+        }
+    }
+    void suspendRedraw() override { fail(Step::Suspend), ++suspended; }
+    void resumeRedraw() override { ++resumed, fail(Step::Resume); }
+    void invalidate(int fromRow) override { ++invalidated, invalidatedFrom = fromRow; }
+    void fitColumns() override { fail(Step::Fit), ++fits; }
+    bool autoScroll() const override { return fail(Step::AutoScroll), scroll; }
+    std::uint32_t intervalMs() const override { return fail(Step::Interval), interval; }
+    int secondsOfDay() const override { return fail(Step::Time), seconds; }
+};
+
+class Tick : public ::testing::Test {
+protected:
+    TrafficTable table;
+    TMIBIfArray prev;
+    FakeHost host;
+
+    void tick(TMIBIfArray sample)
+    {
+        host.samples.push_back(std::move(sample));
+        updateTrafficTable(table, prev, host);
+    }
+    static TMIBIfArray three(DWORD in = 100, DWORD out = 200)
+    {
+        return {makeRow("eth0", in, out), makeRow("wlan0", in * 2, out * 2), makeRow("lo", in * 3, out * 3)};
+    }
+    void expectShape(int cols, int rows, int fixed)
+    {
+        EXPECT_EQ(table.colCount(), cols);
+        EXPECT_EQ(table.rowCount(), rows);
+        EXPECT_EQ(table.fixedRows(), fixed);
+    }
+};
+
+std::string fragment(unsigned long long in, unsigned long long out)
+{
+    return "\\cf0 in: \\b\\cf1 " + std::to_string(in) + "\\b0; \\cf0out: \\b\\cf1 " + std::to_string(out) +
+           "\\b0";
+}
+
+TEST_F(Tick, FirstTickWithThreeInterfaces)
+{
+    prev = three(100, 200);
+    tick(three(600, 450));
+    expectShape(4, 2, 1);
+    EXPECT_EQ(table.cell(0, 0), "Time");
+    EXPECT_EQ(table.cell(1, 0), "eth0");
+    EXPECT_EQ(table.cell(3, 0), "lo");
+    EXPECT_EQ(table.cell(0, 1), "12:34:56");
+    EXPECT_EQ(table.cell(1, 1), fragment(500, 250));
+    EXPECT_EQ(table.cell(2, 1), fragment(1000, 500));
+    EXPECT_EQ(table.row(), 1);
+    EXPECT_EQ(host.fits, 1);
+    EXPECT_EQ(host.suspended, 1);
+    EXPECT_EQ(host.resumed, 1);
+    EXPECT_EQ(host.invalidated, 1);
+    EXPECT_EQ(host.invalidatedFrom, 0) << "a rebuild repaints everything";
+    EXPECT_EQ(prev[0].dwInUcastPkts, 600u) << "the sample becomes the previous one";
+}
+
+TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
+{
+    prev = three(0, 0);
+    tick(three(100, 100));
+    host.interval = 250;
+    tick(three(600, 100));
+    expectShape(4, 3, 1);
+    EXPECT_EQ(host.fits, 1) << "same column count: no rebuild";
+    EXPECT_EQ(host.invalidatedFrom, 2) << "only the new row changed";
+    EXPECT_EQ(table.cell(1, 1), fragment(100, 100));
+    EXPECT_EQ(table.cell(1, 2), fragment(2000, 0));
+    EXPECT_EQ(table.row(), 2);
+}
+
+TEST_F(Tick, EmptySampleAfterThreeRebuildsToTheTimeColumn)
+{
+    prev = three();
+    tick(three());
+    tick({});
+    expectShape(1, 2, 1);
+    EXPECT_EQ(table.cell(0, 0), "Time");
+    EXPECT_EQ(table.cell(0, 1), "12:34:56");
+    tick(three());
+    expectShape(4, 2, 1);
+    EXPECT_EQ(host.fits, 3);
+}
+
+TEST_F(Tick, EmptyFirstSampleOnlyGrowsTheTimeColumn)
+{
+    tick({});
+    tick({});
+    expectShape(1, 3, 1);
+    EXPECT_EQ(table.cell(0, 0), "") << "no rebuild, so no \"Time\" header";
+    EXPECT_EQ(host.fits, 0);
+}
+
+TEST_F(Tick, ClearKeepsTheHeaderRowAndTheNextRowIsRowOne)
+{
+    prev = three();
+    tick(three());
+    tick(three());
+    table.setColWidth(2, 0);
+    clearTrafficTable(table);
+    expectShape(4, 1, 0);
+    EXPECT_EQ(table.cell(1, 0), "eth0");
+    tick(three(700, 700));
+    expectShape(4, 2, 1);
+    EXPECT_EQ(table.colWidth(2), 0) << "widths survive a clear";
+    EXPECT_EQ(table.cell(1, 1), fragment(600, 500));
+}
+
+TEST_F(Tick, AutoScrollOffLeavesTheSelection)
+{
+    prev = three();
+    host.scroll = false;
+    tick(three());
+    tick(three());
+    EXPECT_EQ(table.row(), 1);
+}
+
+TEST_F(Tick, DescriptionOf256BytesWithoutNul)
+{
+    const std::string full(256, 'x');
+    tick({makeRow(full, 0, 0)});
+    EXPECT_EQ(table.cell(1, 0), full);
+}
+
+TEST_F(Tick, LongerSampleGrowsThePreviousOneAndStartsAtZero)
+{
+    prev = {makeRow("eth0", 100, 100)};
+    tick({makeRow("eth0", 200, 300), makeRow("new0", 5000, 6000)});
+    EXPECT_EQ(table.cell(1, 1), fragment(100, 200));
+    EXPECT_EQ(table.cell(2, 1), fragment(0, 0));
+    ASSERT_EQ(prev.size(), 2u);
+    tick({makeRow("eth0", 200, 300), makeRow("new0", 5100, 6200)});
+    EXPECT_EQ(table.cell(2, 2), fragment(100, 200));
+}
+
+TEST_F(Tick, ShorterSampleKeepsTheOlderRowsBeyondIt)
+{
+    prev = three(100, 100);
+    tick({makeRow("eth0", 200, 200)});
+    ASSERT_EQ(prev.size(), 3u);
+    EXPECT_EQ(prev[2].dwInUcastPkts, 300u);
+    EXPECT_EQ(prev[0].dwInUcastPkts, 200u);
+}
+
+TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
+{
+    for (Step step : {Step::Read, Step::Suspend, Step::Fit, Step::Time, Step::Interval, Step::AutoScroll,
+                      Step::Resume}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        TrafficTable t;
+        TMIBIfArray p = three();
+        FakeHost h;
+        h.samples = {three(), three(), three()};
+        updateTrafficTable(t, p, h); // a good table first
+        t.setColWidth(1, 0);
+        h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild, so the fit runs
+        h.failAt = step;
+        updateTrafficTable(t, p, h);
+        EXPECT_EQ(t.colCount(), 1);
+        EXPECT_EQ(t.rowCount(), 1);
+        EXPECT_EQ(t.fixedRows(), 0);
+        EXPECT_EQ(h.invalidated, 2);
+        EXPECT_EQ(h.invalidatedFrom, 0);
+        EXPECT_EQ(h.resumed, h.suspended) << "redraw resumed once per suspend";
+
+        h.failAt = Step::None;
+        h.samples = {three()};
+        updateTrafficTable(t, p, h); // the next good tick rebuilds
+        EXPECT_EQ(t.colCount(), 4);
+        EXPECT_EQ(t.rowCount(), 2);
+        EXPECT_EQ(t.cell(0, 0), "Time");
+    }
+}
+
+TEST_F(Tick, FailedTickKeepsTheTextOfItsOneCell)
+{
+    prev = three();
+    tick(three());
+    host.failAt = Step::Time;
+    tick(three());
+    EXPECT_EQ(table.cell(0, 0), "Time");
+    host.failAt = Step::None;
+    tick({}); // an empty sample after the reset only appends a time
+    expectShape(1, 2, 1);
+}
+
+TEST(TrafficTable, IndexOutsideTheGridFails)
+{
+    TrafficTable t;
+    t.setColCount(3);
+    t.setRowCount(2);
+    for (auto [c, r] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
+        try {
+            t.cell(c, r);
+            ADD_FAILURE() << c << "," << r;
+        } catch (const GridError &e) {
+            EXPECT_STREQ(e.what(), "Grid index out of range");
+        }
+    }
+    EXPECT_THROW(t.setColWidth(3, 10), GridError);
+    EXPECT_THROW(t.colWidth(-1), GridError);
+    EXPECT_THROW(t.setRow(2), GridError);
+    EXPECT_THROW(t.setFixedRows(2), GridError);
+}
+
+TEST(TrafficTable, CountsBelowOneBecomeOneAndLowerTheFixedRows)
+{
+    TrafficTable t;
+    t.setRowCount(5);
+    t.setFixedRows(1);
+    t.setColCount(4);
+    t.setColWidth(1, 0);
+    t.setRowCount(0);
+    EXPECT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.fixedRows(), 0);
+    t.setColCount(6);
+    EXPECT_EQ(t.colWidth(1), 0) << "kept columns keep their widths";
+    EXPECT_EQ(t.colWidth(5), GridModel::DefaultColWidth);
+    t.setColCount(-3);
+    EXPECT_EQ(t.colCount(), 1);
+}
+
+TEST(TrafficTable, RowsSpanningBlocksKeepTheirValues)
+{
+    TrafficTable t;
+    t.setColCount(3);
+    const int rows = 2 * TrafficTable::RowsPerBlock + 10;
+    t.setRowCount(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        t.setTime(r, r % 86400);
+        t.setRates(1, r, r, 2 * r, 1000);
+        t.setRates(2, r, 3 * r, 4 * r, 1000);
+    }
+    for (int r : {1, TrafficTable::RowsPerBlock, TrafficTable::RowsPerBlock + 1, rows}) {
+        EXPECT_EQ(t.cell(1, r), fragment(r, 2 * r));
+        EXPECT_EQ(t.cell(2, r), fragment(3 * r, 4 * r));
+    }
+    t.setColCount(2); // reshaped in place, the kept column keeps its numbers
+    EXPECT_EQ(t.cell(1, rows), fragment(rows, 2 * rows));
+    t.setRowCount(0);
+    EXPECT_EQ(t.storageBytes(), 0u);
+}
+
+} // namespace
