@@ -5,7 +5,7 @@
 #   share/icons/hicolor/scalable/apps/org.zelvo.Zelvo.svg
 #   share/metainfo/org.zelvo.Zelvo.metainfo.xml        AppStream metadata
 #   share/man/man1/zelvo.1.gz                          manual page
-#   share/doc/zelvo/copyright                          licence
+#   share/doc/zelvo/copyright, changelog.gz            licence, release notes
 #
 # The application id must match the name the program gives itself with
 # QGuiApplication::setDesktopFileName(), or Wayland shells cannot find its icon.
@@ -31,22 +31,23 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/../LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR}
         RENAME copyright)
 
-# Debian ships manual pages compressed; -n keeps the archive free of a timestamp so that
-# rebuilds give the same bytes.
-find_program(ZELVO_GZIP gzip)
-if(ZELVO_GZIP)
-    set(zelvo_man_page ${CMAKE_CURRENT_BINARY_DIR}/zelvo.1.gz)
+# Debian ships manual pages and change logs compressed; -n keeps the archive free of a
+# timestamp so that rebuilds give the same bytes.
+find_program(ZELVO_GZIP gzip REQUIRED)
+function(zelvo_install_gzipped source destination)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(
-        OUTPUT ${zelvo_man_page}
-        COMMAND ${ZELVO_GZIP} -9n -c ${zelvo_packaging_dir}/zelvo.1 > ${zelvo_man_page}
-        DEPENDS ${zelvo_packaging_dir}/zelvo.1
-        COMMENT "Compressing the manual page"
+        OUTPUT ${compressed}
+        COMMAND ${ZELVO_GZIP} -9n -c ${source} > ${compressed}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
         VERBATIM)
-    add_custom_target(zelvo_man_page ALL DEPENDS ${zelvo_man_page})
-else()
-    set(zelvo_man_page ${zelvo_packaging_dir}/zelvo.1)
-endif()
-install(FILES ${zelvo_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    add_custom_target(zelvo_gzip_${name} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+zelvo_install_gzipped(${zelvo_packaging_dir}/zelvo.1 ${CMAKE_INSTALL_MANDIR}/man1)
+zelvo_install_gzipped(${zelvo_packaging_dir}/changelog ${CMAKE_INSTALL_DOCDIR})
 
 # Debian package: zelvo_1.0_amd64.deb.
 set(CPACK_GENERATOR DEB)
@@ -63,7 +64,7 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelvo developers <zelvo@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelvo developers <zelvo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries (with the X11 platform plugin, which ships in libqt6gui6) come from
