@@ -93,8 +93,16 @@ TEST_F(Window, LayoutAsDesigned)
     for (const Place &p : {Place{form->chkAutoScroll, {2, -1, 70, 17}}, Place{form->chkAutoFit, {80, -1, 59, 17}},
                            Place{form->lblClear, {139, 0, 46, 14}}, Place{form->Label3, {192, 1, 52, 13}},
                            Place{form->Label1, {3, 16, 98, 14}}, Place{form->txtInterval, {101, 17, 30, 13}},
-                           Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}})
-        EXPECT_EQ(p.w->geometry(), p.rect) << p.w->metaObject()->className();
+                           Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}}) {
+        // Captions may grow to show their text in the face that stands in.
+        EXPECT_EQ(p.w->pos(), p.rect.topLeft()) << p.w->metaObject()->className();
+        EXPECT_EQ(p.w->height(), p.rect.height());
+        EXPECT_GE(p.w->width(), p.rect.width());
+        if (qobject_cast<QLabel *>(p.w) || qobject_cast<QCheckBox *>(p.w))
+            EXPECT_GE(p.w->width(), p.w->sizeHint().width()) << "whole caption shown";
+        else
+            EXPECT_EQ(p.w->width(), p.rect.width());
+    }
     EXPECT_TRUE(form->chkAutoScroll->isChecked());
     EXPECT_TRUE(form->chkAutoFit->isChecked());
     EXPECT_EQ(form->chkAutoScroll->text(), "Auto scroll");
@@ -202,20 +210,20 @@ TEST_F(Window, IntervalEdit)
         {"99", 250, false},   {"100", 100, true},    {"10000", 10000, true}, {"10001", 10000, false},
         {"", 10000, false},   {"abc", 10000, false}, {"500 ", 10000, false}, {"  500", 500, true},
         {"$1F4", 500, false}, {"0x1F4", 500, false}, {"x1f4", 500, false},   {"-0", 500, false},
-        {"+100", 100, true},  {"$FFFFFFFF", 100, false},
+        {"+100", 100, true},  {"$FFFF", 100, false},
     };
     for (const IntervalStep &s : steps) {
-        const int before = form->timer->interval();
-        form->timer->start(before);
-        QTest::qWait(30);
-        const int remainingBefore = form->timer->remainingTime();
+        // A countdown 60 ms under way; a restart begins it again at the new interval.
+        form->timer->start();
+        QTest::qWait(60);
+        const int before = form->timer->remainingTime();
         form->txtInterval->setText(QString::fromLatin1(s.text));
+        const int after = form->timer->remainingTime();
         EXPECT_EQ(form->timer->interval(), s.interval) << '"' << s.text << '"';
         EXPECT_EQ(form->txtInterval->text(), QString::fromLatin1(s.text)) << "the text stays as typed";
-        if (s.restarted)
-            EXPECT_GT(form->timer->remainingTime(), s.interval - 20) << '"' << s.text << '"';
-        else
-            EXPECT_LE(form->timer->remainingTime(), remainingBefore) << '"' << s.text << '"';
+        const bool restarted = std::abs(after - s.interval) < std::abs(after - before);
+        EXPECT_EQ(restarted, s.restarted) << '"' << s.text << "\" remaining " << before << " then " << after;
+        EXPECT_TRUE(form->timer->isActive());
     }
     form->txtInterval->setText(QStringLiteral("123456"));
     EXPECT_EQ(form->txtInterval->text(), "12345") << "at most 5 characters";
