@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/xsession.sh"
 xsession_start 1280x1024
 out=$(mktemp -d)
-trap 'kill $pid 2>/dev/null; xsession_stop; rm -rf "$out"' EXIT
+trap 'kill $pid 2>/dev/null || true; xsession_stop; rm -rf "$out"' EXIT
 
 "$program" >"$out/log" 2>&1 &
 pid=$!

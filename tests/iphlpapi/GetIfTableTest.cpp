@@ -1,6 +1,7 @@
 // GetIfTable against the real kernel, inside network namespaces the tests
 // make, with veth pairs whose counters only the test's own frames move.
 
+#include "IfTableSource.h"
 #include "InterfaceReader.h"
 #include "OwnNetns.h"
 
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -293,5 +295,100 @@ TEST(GetIfTable, ReadsHundredsOfLinksInIndexOrder)
         const TMIBIfArray fewer = readTable();
         EXPECT_EQ(fewer.size(), 2u * pairs - 1);
         expectMatchesKernel(fewer);
+    });
+}
+
+namespace {
+
+// Lets this process open at most extra more descriptors, until destroyed.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int extra)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree + extra);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+TEST(GetIfTable, FailsWithoutItsSocketsAndRecovers)
+{
+    runInOwnNetns([] {
+        if (!haveIp())
+            GTEST_SKIP() << "iproute2's ip is not installed";
+        // Up, so that the kernel announces alias changes.
+        shell("ip link add name zra type veth peer name zrb");
+        shell("ip link set zra up && ip link set zrb up");
+        const unsigned a = if_nametoindex("zra");
+        // The limits cover only the readings: the ip commands need
+        // descriptors of their own.
+        const auto readWithin = [](int extra) {
+            const DescriptorLimit limit(extra);
+            return readTable();
+        };
+        {
+            const DescriptorLimit none(0);
+            DWORD size = 0;
+            EXPECT_EQ(GetIfTable(nullptr, &size, 0), ERROR_GEN_FAILURE);
+        }
+        EXPECT_TRUE(readWithin(0).empty());
+
+        // Room for the request socket but not for the listener: the names
+        // are then read on every reading.
+        TMIBIfArray table = readWithin(1);
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(description(*rowOf(table, a)), "zra");
+        shell("ip link set zra alias unheard");
+        table = readWithin(0);
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(description(*rowOf(table, a)), "zra (unheard)");
+
+        // With room again the listener opens and is heard from.
+        shell("ip link set zra alias heard");
+        table = readTable();
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(description(*rowOf(table, a)), "zra (heard)");
+        shell("ip link set zra alias 'heard twice'");
+        table = readTable();
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(description(*rowOf(table, a)), "zra (heard twice)");
+    });
+}
+
+TEST(IfTableSource, ReadsAgainForAliasesOfLinksThatAreDown)
+{
+    runInOwnNetns([] {
+        if (!haveIp())
+            GTEST_SKIP() << "iproute2's ip is not installed";
+        // Down: the kernel announces no alias change on such a link.
+        shell("ip link add name zqa type veth peer name zqb");
+        const unsigned a = if_nametoindex("zqa");
+        constexpr auto quietChangeAge = std::chrono::milliseconds(200);
+        IfTableSource source(quietChangeAge);
+        const auto descriptionOfA = [&]() -> std::string {
+            DWORD size = 0;
+            if (source.getIfTable(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER)
+                return "(no size)";
+            const std::unique_ptr<std::byte[]> buffer(new std::byte[size]);
+            auto *table = reinterpret_cast<MIB_IFTABLE *>(buffer.get());
+            if (source.getIfTable(table, &size) != NO_ERROR)
+                return "(no rows)";
+            const TMIBIfArray rows(table->table, table->table + table->dwNumEntries);
+            const MIB_IFROW *row = rowOf(rows, a);
+            return row ? description(*row) : "(no row)";
+        };
+        EXPECT_EQ(descriptionOfA(), "zqa");
+        shell("ip link set zqa alias quiet");
+        std::this_thread::sleep_for(quietChangeAge + std::chrono::milliseconds(50));
+        EXPECT_EQ(descriptionOfA(), "zqa (quiet)");
     });
 }

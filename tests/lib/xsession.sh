@@ -29,8 +29,8 @@ xsession_start() {
 }
 
 xsession_stop() {
-    [[ -n ${WM_PID:-} ]] && kill "$WM_PID" 2>/dev/null
-    [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
+    [[ -n ${WM_PID:-} ]] && kill "$WM_PID" 2>/dev/null || true
+    [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null
     return 0
 }

@@ -278,6 +278,9 @@ TEST_F(Window, DoubleClickShowsTheAbout)
 
 int main(int argc, char **argv)
 {
+    // Also when CTest lists the tests, which it does without their environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     app.Title = QStringLiteral("Zelvo - UDP Packet counter");
     ::testing::InitGoogleTest(&argc, argv);
