@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor DarkRed(183, 0, 0);
@@ -26,7 +28,7 @@ const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 
 // Faces as the layout names them; fontconfig picks what stands in for them.
-QFont font(const char *face, bool bold = false)
+QFont faceFont(const char *face, bool bold = false)
 {
     QFont f(QString::fromLatin1(face));
     f.setPixelSize(11);
@@ -54,8 +56,17 @@ void setTextColour(QWidget *w, const QColor &text)
 
 template <typename W> W *place(W *w, const char *face, int left, int top, int width, int height)
 {
-    w->setFont(font(face));
+    w->setFont(faceFont(face));
     w->setGeometry(left, top, width, height);
+    return w;
+}
+
+// Captions keep their places but grow to show their whole text when the
+// face that stands in for the designed one is wider.
+template <typename W> W *placeCaption(W *w, const char *face, int left, int top, int width, int height)
+{
+    place(w, face, left, top, width, height);
+    w->resize(std::max(width, w->sizeHint().width()), height);
     return w;
 }
 
@@ -95,7 +106,7 @@ void TLabel::leaveEvent(QEvent *event)
         OnMouseLeave(this);
 }
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
@@ -103,6 +114,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer); // rates are divided by the interval
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, guard([this] { timerTimer(); }));
     timer->start();
@@ -122,7 +134,7 @@ void TForm1::createLayout()
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(Caption));
     colour(this, Qt::black, Qt::black);
-    setFont(font("MS Sans Serif"));
+    setFont(faceFont("MS Sans Serif"));
     move(4, 142);
     resize(256, 150);
 
@@ -136,7 +148,7 @@ void TForm1::createLayout()
     panel->setContentsMargins(1, 1, 1, 1); // the panel's border
     panel->setSpacing(0);
     grid = new StringGrid(Cells, pnlGrid);
-    grid->setFont(font("Arial"));
+    grid->setFont(faceFont("Arial"));
     setTextColour(grid, Qt::white);
     panel->addWidget(grid, 1);
 
@@ -163,25 +175,25 @@ void TForm1::createLayout()
 
 void TForm1::createStrip()
 {
-    chkAutoScroll = place(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
-    chkAutoFit = place(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+    chkAutoScroll = placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit = placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
     for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
         c->setChecked(true);
         colour(c, DarkRed, Qt::white);
     }
 
-    lblClear = place(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
-    Label3 = place(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
+    lblClear = placeCaption(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
+    Label3 = placeCaption(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
     for (TLabel *l : {lblClear, Label3})
         setTextColour(l, Yellow);
 
-    Label1 = place(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
-    Label2 = place(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
+    Label1 = placeCaption(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
+    Label2 = placeCaption(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
     for (QLabel *l : {Label1, Label2})
         setTextColour(l, Qt::white);
 
     txtInterval = place(new QLineEdit(QStringLiteral("1000"), Panel2), "Arial", 101, 17, 30, 13);
-    txtInterval->setFont(font("Arial", true));
+    txtInterval->setFont(faceFont("Arial", true));
     txtInterval->setFrame(false);
     txtInterval->setMaxLength(5);
     txtInterval->setTextMargins(0, 0, 0, 0);
@@ -210,7 +222,7 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    ReadInterfaceTable(FPrevIfTable);
+    ReadInterfaceTable(FPrevIfTable, m_getIfTable);
 }
 
 void TForm1::timerTimer()
@@ -220,7 +232,7 @@ void TForm1::timerTimer()
 
 void TForm1::pnlGridResize()
 {
-    fitColumns(Cells, chkAutoFit->isChecked(), grid->width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    ::fitColumns(Cells, chkAutoFit->isChecked(), grid->width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->invalidate();
 }
 
@@ -307,7 +319,7 @@ void TForm1::txtIntervalChange()
 
 void TForm1::readSample(TMIBIfArray &sample)
 {
-    ReadInterfaceTable(sample);
+    ReadInterfaceTable(sample, m_getIfTable);
 }
 
 void TForm1::suspendRedraw()

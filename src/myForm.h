@@ -4,6 +4,7 @@
 
 #include "CellPainter.h"
 #include "IPHLPAPI.h"
+#include "InterfaceReader.h"
 #include "TrafficTick.h"
 
 #include <QLabel>
@@ -44,7 +45,8 @@ class TForm1 : public QWidget, private TickHost {
 public:
     static constexpr const char *Caption = " Zelvo - UDP packet statistics - 1.0";
 
-    explicit TForm1(QWidget *parent = nullptr);
+    // getIfTable answers for the interface table (tests script it).
+    explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The grid's content; declared before the grid, which draws it.
@@ -97,6 +99,7 @@ private:
     std::uint32_t intervalMs() const override;
     int secondsOfDay() const override;
 
+    GetIfTableFn m_getIfTable;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;
     std::string m_cellText;

@@ -6,6 +6,7 @@
 
 int main(int argc, char **argv)
 {
+    keepFreedMemory();
     TApplication app(argc, argv);
     app.Title = QStringLiteral("Zelvo - UDP Packet counter");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));

@@ -1,6 +1,7 @@
 #include "InterfaceReader.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 
 void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
@@ -24,4 +25,10 @@ void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
     TMIBIfArray rows(count);
     std::memcpy(rows.data(), table->table, count * sizeof(MIB_IFROW));
     Table.swap(rows);
+}
+
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }

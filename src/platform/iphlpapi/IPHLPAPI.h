@@ -64,5 +64,6 @@ using TMIBIfArray = std::vector<MIB_IFROW>;
 // *pdwSize is the buffer's size in bytes; when pIfTable is null or *pdwSize is
 // too small, sets *pdwSize to the size needed and returns
 // ERROR_INSUFFICIENT_BUFFER. bOrder is accepted and ignored: the rows always
-// come in index order. Any failure of the kernel query returns another code.
+// come in index order. A null pdwSize gives ERROR_INVALID_PARAMETER; any
+// failure of the kernel query gives ERROR_GEN_FAILURE and writes no rows.
 DWORD GetIfTable(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);

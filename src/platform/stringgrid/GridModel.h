@@ -16,7 +16,7 @@ public:
 class GridObserver {
 public:
     virtual ~GridObserver() = default;
-    virtual void gridShapeChanged() = 0;     // counts, fixed rows or widths
+    virtual void gridShapeChanged() = 0;       // counts, fixed rows or widths
     virtual void gridRowSelected(int row) = 0; // Row was set: bring it into view
 };
 
@@ -49,6 +49,7 @@ public:
     void setColWidth(int col, int width);
 
     void setObserver(GridObserver *observer) { m_observer = observer; }
+    GridObserver *observer() const { return m_observer; }
 
     static const char *indexOutOfRange() { return "Grid index out of range"; }
 

@@ -1,0 +1,86 @@
+// Cost of the grid's repaint per tick on a maximised window: a row appended
+// and scrolled into view, then either a full repaint or the repaint of the
+// rows that changed. The cell painter draws a little text, so the figures
+// show the grid's share against a cheap painter. Prints figures only.
+
+#include "StringGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QStaticText>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int ticks = 300;
+
+struct Figures {
+    double msPerTick;
+    double cpuMsPerTick;
+    double cellsPerTick;
+};
+
+Figures run(StringGrid &grid, GridModel &model, bool onlyChangedRows, long &cells)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpu = std::clock();
+    cells = 0;
+    for (int tick = 0; tick < ticks; ++tick) {
+        grid.suspendRedraw();
+        model.setRowCount(model.rowCount() + 1);
+        model.setRow(model.rowCount() - 1);
+        grid.resumeRedraw();
+        if (onlyChangedRows)
+            grid.invalidateFrom(model.rowCount() - 1);
+        else
+            grid.invalidate();
+        // Paint now, as the window's update timer would.
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&grid, &request);
+    }
+    const double cpuMs = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    return {double(wall.nsecsElapsed()) / 1e6 / ticks, cpuMs / ticks, double(cells) / ticks};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    GridModel model;
+    model.setColCount(5);
+    for (int c = 1; c < 5; ++c)
+        model.setColWidth(c, 460);
+    model.setRowCount(1000);
+    model.setFixedRows(1);
+
+    StringGrid grid(model);
+    long cells = 0;
+    const QStaticText text(QStringLiteral("in: 12345; out: 67890"));
+    grid.onDrawCell = [&](QPainter &painter, int, int row, const QRect &rect) {
+        ++cells;
+        painter.setPen(row == 0 ? Qt::white : Qt::red);
+        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        painter.setPen(Qt::white);
+        painter.drawStaticText(rect.left() + 2, rect.top() + 2, text);
+    };
+    grid.resize(1920, 1080);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    for (const bool changedOnly : {false, true}) {
+        const Figures f = run(grid, model, changedOnly, cells);
+        std::printf("%-22s %7.3f ms/tick wall  %7.3f ms/tick cpu  %6.1f cells/tick\n",
+                    changedOnly ? "invalidateFrom(row)" : "invalidate()", f.msPerTick, f.cpuMsPerTick,
+                    f.cellsPerTick);
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// Reads arbitrary bytes as a rich-text document and draws it into a small
+// image; and carries the same bytes into a document as escaped text, which
+// must read back as exactly the text it stands for.
+
+#include "RtfEscape.h"
+#include "RtfReader.h"
+#include "RtfRenderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+QGuiApplication *application()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_richedit";
+    static char *argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+    return app.get();
+}
+
+void drawDocument(std::string_view bytes)
+{
+    static RtfRenderer renderer;
+    QImage image(64, 24, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    renderer.draw(painter, parseRtf(bytes), QRect(15, 0, 900, 300), QRect(0, 0, 63, 23));
+}
+
+// Escaped text reads back as itself: escaping what was read gives the same
+// escaped text again.
+void checkEscapeRoundTrip(std::string_view bytes)
+{
+    const std::string escaped = escapeRtfText(bytes);
+    const RtfDocument document = parseRtf("{\\rtf1\\ansi\\ansicpg1253 " + escaped + "}");
+    if (escaped.empty())
+        return;
+    if (document.runs.size() != 1 || escapeRtfText(document.runs[0].text.toStdString()) != escaped)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    application();
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    drawDocument(bytes);
+    checkEscapeRoundTrip(bytes);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "CodePage1253.h"
+
+namespace {
+
+constexpr char16_t Undefined = 0xFFFD;
+
+// 0x80 to 0xBF; the Greek letters from 0xC0 upwards are computed below.
+constexpr char16_t High[64] = {
+    0x20AC,    Undefined, 0x201A,    0x0192, 0x201E,    0x2026,    0x2020,    0x2021,    // 0x80
+    Undefined, 0x2030,    Undefined, 0x2039, Undefined, Undefined, Undefined, Undefined, // 0x88
+    Undefined, 0x2018,    0x2019,    0x201C, 0x201D,    0x2022,    0x2013,    0x2014,    // 0x90
+    Undefined, 0x2122,    Undefined, 0x203A, Undefined, Undefined, Undefined, Undefined, // 0x98
+    0x00A0,    0x0385,    0x0386,    0x00A3, 0x00A4,    0x00A5,    0x00A6,    0x00A7,    // 0xA0
+    0x00A8,    0x00A9,    Undefined, 0x00AB, 0x00AC,    0x00AD,    0x00AE,    0x2015,    // 0xA8
+    0x00B0,    0x00B1,    0x00B2,    0x00B3, 0x0384,    0x00B5,    0x00B6,    0x00B7,    // 0xB0
+    0x0388,    0x0389,    0x038A,    0x00BB, 0x038C,    0x00BD,    0x038E,    0x038F,    // 0xB8
+};
+
+} // namespace
+
+char16_t cp1253ToUnicode(unsigned char byte)
+{
+    if (byte < 0x80)
+        return byte;
+    if (byte < 0xC0)
+        return High[byte - 0x80];
+    // 0xC0..0xFE run parallel to U+0390..U+03CE, with two holes: 0xD2 (the
+    // position of the final sigma's capital, which does not exist) and 0xFF.
+    if (byte == 0xD2 || byte == 0xFF)
+        return Undefined;
+    return static_cast<char16_t>(0x0390 + (byte - 0xC0));
+}

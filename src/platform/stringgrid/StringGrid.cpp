@@ -1,0 +1,476 @@
+#include "StringGrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr int noDirtyRow = INT_MAX;
+constexpr int horizontalStep = 20;
+
+StringGrid::ErrorSink &errorSink()
+{
+    static StringGrid::ErrorSink sink;
+    return sink;
+}
+
+void reportError(std::exception_ptr error)
+{
+    try {
+        if (errorSink()) {
+            errorSink()(error);
+            return;
+        }
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qWarning("StringGrid: %s", e.what());
+    } catch (...) {
+        qWarning("StringGrid: unknown error");
+    }
+}
+
+} // namespace
+
+template <class Call> bool StringGrid::guarded(Call &&call)
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        reportError(std::current_exception());
+        return false;
+    }
+}
+
+void StringGrid::setErrorSink(ErrorSink sink)
+{
+    errorSink() = std::move(sink);
+}
+
+StringGrid::StringGrid(GridModel &model, QWidget *parent)
+    : QAbstractScrollArea(parent), m_model(model), m_dirtyFromRow(noDirtyRow)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The paint event clears what it repaints itself; being opaque also lets
+    // a vertical scroll move the painted pixels instead of repainting them.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(horizontalStep);
+
+    m_model.setObserver(this);
+    takeShape();
+    updateScrollBars();
+}
+
+StringGrid::~StringGrid()
+{
+    if (m_model.observer() == this)
+        m_model.setObserver(nullptr);
+}
+
+void StringGrid::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_fullDirty = true;
+    flush();
+}
+
+// --- Geometry ---------------------------------------------------------------
+
+int StringGrid::pageRows() const
+{
+    return std::max(1, (viewport()->height() - fixedHeight()) / rowHeight);
+}
+
+int StringGrid::maxTopRow() const
+{
+    return std::max(m_fixedRows, m_rowCount - pageRows());
+}
+
+int StringGrid::topRow() const
+{
+    return m_fixedRows + verticalScrollBar()->value();
+}
+
+void StringGrid::setTopRow(int row)
+{
+    verticalScrollBar()->setValue(std::clamp(row, m_fixedRows, maxTopRow()) - m_fixedRows);
+}
+
+int StringGrid::visibleRowCount() const
+{
+    const int fit = std::max(0, (viewport()->height() - fixedHeight()) / rowHeight);
+    return std::min(fit, m_rowCount - topRow());
+}
+
+int StringGrid::displayCount() const
+{
+    return m_fixedRows + m_rowCount - topRow();
+}
+
+int StringGrid::rowOfDisplay(int display) const
+{
+    return display < m_fixedRows ? display : topRow() + display - m_fixedRows;
+}
+
+int StringGrid::displayTop(int row) const
+{
+    if (row < m_fixedRows)
+        return row * rowHeight;
+    return (m_fixedRows + row - topRow()) * rowHeight;
+}
+
+int StringGrid::rowAt(int y) const
+{
+    if (y < 0)
+        return -1;
+    const int display = y / rowHeight;
+    return display < displayCount() ? rowOfDisplay(display) : -1;
+}
+
+int StringGrid::colLeft(int col) const
+{
+    return m_colRight[static_cast<std::size_t>(col)] - std::max(0, m_widths[static_cast<std::size_t>(col)]);
+}
+
+int StringGrid::colFrom(int x) const
+{
+    return static_cast<int>(std::upper_bound(m_colRight.begin(), m_colRight.end(), x) - m_colRight.begin());
+}
+
+QRect StringGrid::cellRect(int col, int row) const
+{
+    if (col < 0 || col >= static_cast<int>(m_widths.size()) || row < 0 || row >= m_rowCount)
+        return {};
+    const int width = m_widths[static_cast<std::size_t>(col)];
+    if (width <= 0 || (row >= m_fixedRows && row < topRow()))
+        return {};
+    return {colLeft(col) - horizontalScrollBar()->value(), displayTop(row), width, rowHeight};
+}
+
+int StringGrid::sizingColumnAt(QPoint pos) const
+{
+    if (m_fixedRows < 1 || pos.y() < 0 || pos.y() >= fixedHeight())
+        return -1;
+    const int x = pos.x() + horizontalScrollBar()->value();
+    int best = -1;
+    int bestDistance = INT_MAX;
+    for (std::size_t c = 0; c < m_widths.size(); ++c) {
+        if (m_widths[c] <= 0)
+            continue;
+        // The edge lies between pixel edge - 1 (the column's last) and edge.
+        const int edge = m_colRight[c];
+        if (x < edge - edgeGrabLeft || x >= edge + edgeGrabRight)
+            continue;
+        const int distance = x < edge ? edge - 1 - x : x - edge;
+        if (distance <= bestDistance) {
+            best = static_cast<int>(c);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// --- Following the model ------------------------------------------------------
+
+void StringGrid::takeShape()
+{
+    const int cols = m_model.colCount();
+    bool widthsChanged = cols != static_cast<int>(m_widths.size());
+    m_widths.resize(static_cast<std::size_t>(cols));
+    m_colRight.resize(static_cast<std::size_t>(cols));
+    int right = 0;
+    for (int c = 0; c < cols; ++c) {
+        const int width = m_model.colWidth(c);
+        int &known = m_widths[static_cast<std::size_t>(c)];
+        widthsChanged = widthsChanged || known != width;
+        known = width;
+        right += std::max(0, width);
+        m_colRight[static_cast<std::size_t>(c)] = right;
+    }
+    if (widthsChanged || m_fixedRows != m_model.fixedRows())
+        m_fullDirty = true;
+    if (m_rowCount != m_model.rowCount())
+        m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, m_model.rowCount()});
+    m_fixedRows = m_model.fixedRows();
+    m_rowCount = m_model.rowCount();
+}
+
+void StringGrid::updateScrollBars()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setPageStep(pageRows());
+    vertical->setRange(0, maxTopRow() - m_fixedRows);
+
+    const int width = viewport()->width();
+    const int total = m_colRight.empty() ? 0 : m_colRight.back();
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setPageStep(std::max(1, width));
+    horizontal->setRange(0, std::max(0, total - width));
+}
+
+void StringGrid::gridShapeChanged()
+{
+    takeShape();
+    updateScrollBars();
+    flush();
+}
+
+void StringGrid::gridRowSelected(int row)
+{
+    if (row < m_fixedRows)
+        return;
+    const int top = topRow();
+    if (row < top)
+        setTopRow(row);
+    else if (row >= top + pageRows())
+        setTopRow(row - pageRows() + 1);
+}
+
+// --- Repainting ---------------------------------------------------------------
+
+void StringGrid::suspendRedraw()
+{
+    ++m_suspended;
+}
+
+void StringGrid::resumeRedraw()
+{
+    if (m_suspended > 0)
+        --m_suspended;
+}
+
+void StringGrid::invalidate()
+{
+    m_fullDirty = true;
+    flush();
+}
+
+void StringGrid::invalidateFrom(int row)
+{
+    m_dirtyFromRow = std::min(m_dirtyFromRow, std::max(0, row));
+    flush();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    if (dx != 0)
+        m_fullDirty = true;
+    m_scrolledRows -= dy;
+    flush();
+}
+
+void StringGrid::resizeEvent(QResizeEvent *)
+{
+    // Qt repaints a resized viewport whole; nothing painted before can be moved.
+    m_fullDirty = true;
+    updateScrollBars();
+    flush();
+}
+
+// Turns what changed since the last flush into update requests. The pixels on
+// screen show the grid as it was at the last flush, moved by m_scrolledRows.
+void StringGrid::flush()
+{
+    if (m_suspended > 0)
+        return;
+    QWidget *port = viewport();
+    const int width = port->width();
+    const int height = port->height();
+    if (m_fullDirty) {
+        port->update();
+    } else {
+        if (m_scrolledRows != 0) {
+            const QRect area(0, fixedHeight(), width, height - fixedHeight());
+            const int dy = -m_scrolledRows * rowHeight;
+            if (std::abs(dy) >= area.height()) {
+                port->update(area);
+            } else {
+                port->scroll(0, dy, area);
+                // Qt repaints the strip that came into view. The row where the
+                // old first row landed still shows, beneath its own drawing,
+                // the overflow of the row that was above it then.
+                port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
+            }
+        }
+        if (m_dirtyFromRow != noDirtyRow) {
+            const int y = m_dirtyFromRow < m_fixedRows || m_dirtyFromRow >= topRow()
+                              ? displayTop(m_dirtyFromRow)
+                              : fixedHeight();
+            if (y < height)
+                port->update(QRect(0, y, width, height - y));
+        }
+    }
+    m_fullDirty = false;
+    m_scrolledRows = 0;
+    m_dirtyFromRow = noDirtyRow;
+}
+
+void StringGrid::paintEvent(QPaintEvent *event)
+{
+    if (m_suspended > 0) {
+        // The viewport keeps its old pixels; they must all be painted again.
+        m_fullDirty = true;
+        return;
+    }
+    // Changes that were noted but not flushed make the screen differ from
+    // what flush() assumes; the next flush repaints everything.
+    if (m_scrolledRows != 0 || m_dirtyFromRow != noDirtyRow)
+        m_fullDirty = true;
+    QPainter painter(viewport());
+    for (const QRect &area : event->region()) {
+        if (!guarded([&] { paintArea(painter, area); }))
+            break;
+    }
+}
+
+// Paints one rectangle of the repainted region: cleared to the grid's colour,
+// then every cell that reaches into it, starting one row and one column
+// earlier so that their overflow into the rectangle is painted as well.
+void StringGrid::paintArea(QPainter &painter, const QRect &area)
+{
+    painter.setClipRect(area);
+    painter.fillRect(area, m_color);
+    if (!onDrawCell || m_widths.empty())
+        return;
+
+    const int firstDisplay = std::max(0, area.top() / rowHeight - 1);
+    const int lastDisplay = std::min(displayCount() - 1, area.bottom() / rowHeight);
+    const int scrollX = horizontalScrollBar()->value();
+    const int lastCol = std::min(colFrom(area.right() + scrollX), static_cast<int>(m_widths.size()) - 1);
+    int firstCol = colFrom(area.left() + scrollX);
+    for (int c = firstCol - 1; c >= 0; --c) {
+        if (m_widths[static_cast<std::size_t>(c)] > 0) {
+            firstCol = c;
+            break;
+        }
+    }
+
+    for (int display = firstDisplay; display <= lastDisplay; ++display) {
+        const int row = rowOfDisplay(display);
+        const int top = display * rowHeight;
+        for (int col = firstCol; col <= lastCol; ++col) {
+            const int width = m_widths[static_cast<std::size_t>(col)];
+            if (width <= 0)
+                continue;
+            onDrawCell(painter, col, row, QRect(colLeft(col) - scrollX, top, width, rowHeight));
+        }
+    }
+}
+
+// --- Input --------------------------------------------------------------------
+
+void StringGrid::selectRow(int row)
+{
+    m_model.setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
+}
+
+void StringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int row = m_model.row();
+    const int page = pageRows();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        selectRow(row - 1);
+        break;
+    case Qt::Key_Down:
+        selectRow(row + 1);
+        break;
+    case Qt::Key_PageUp:
+        // The view moves by a page as well, so the row keeps its place on screen.
+        setTopRow(topRow() - page);
+        selectRow(row - page);
+        break;
+    case Qt::Key_PageDown:
+        setTopRow(topRow() + page);
+        selectRow(row + page);
+        break;
+    case Qt::Key_Home:
+        selectRow(m_fixedRows);
+        break;
+    case Qt::Key_End:
+        selectRow(m_rowCount - 1);
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void StringGrid::updateHoverCursor(QPoint pos)
+{
+    if (m_sizingCol >= 0 || sizingColumnAt(pos) >= 0)
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const int sizing = sizingColumnAt(pos);
+    if (sizing >= 0) {
+        m_sizingCol = sizing;
+        m_sizingOffset =
+            m_colRight[static_cast<std::size_t>(sizing)] - (pos.x() + horizontalScrollBar()->value());
+        return;
+    }
+    const int row = rowAt(pos.y());
+    const int x = pos.x() + horizontalScrollBar()->value();
+    if (row >= m_fixedRows && x >= 0 && x < m_colRight.back())
+        selectRow(row);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_sizingCol >= 0) {
+        const int width = pos.x() + horizontalScrollBar()->value() + m_sizingOffset - colLeft(m_sizingCol);
+        // Narrower than minDragWidth is not taken: the last valid width stays.
+        if (width >= minDragWidth)
+            m_model.setColWidth(m_sizingCol, width);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton)
+        updateHoverCursor(pos);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_sizingCol >= 0) {
+        m_sizingCol = -1;
+        updateHoverCursor(pos);
+    }
+    if (onMouseUp)
+        guarded([&] { onMouseUp(event->button(), event->modifiers(), pos); });
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onDblClick)
+        guarded([&] { onDblClick(); });
+}

@@ -1,0 +1,157 @@
+#pragma once
+// A grid widget that draws a GridModel. It paints nothing of its own inside the
+// cells: every visible cell goes through onDrawCell. Rows are selected whole,
+// without any highlight or focus rectangle; the first fixedRows() rows stay at
+// the top while the rest scroll by whole rows; columns scroll by pixels.
+//
+// Cell rectangles are in viewport pixels. A cell's rect is QRect(left, top,
+// width, height): its exclusive right and bottom edges are left + width and
+// top + height (QRect::right() and bottom() are inclusive, one less).
+//
+// Painting order and overflow: cells are painted row by row from the top (the
+// fixed rows first, they are at the top), each row from left to right, so a
+// cell may draw a little below or right of its rect and the next cell paints
+// over it. Every repainted area is first cleared to color() (like a window
+// system's erase), and so is everything outside the cells. The painter is
+// clipped to the area being repainted; a cell painter must not widen the clip.
+//
+// Redraw suspension: between suspendRedraw() and the matching resumeRedraw()
+// nothing is painted, whatever changes. Resuming paints nothing by itself;
+// invalidate() (everything) or invalidateFrom() (only rows from a given row on
+// changed their content) then schedules one repaint.
+//
+// Errors: an exception thrown by onDrawCell, onDblClick or onMouseUp does not
+// escape into the event loop; it goes to the error sink (setErrorSink). A
+// failing onDrawCell ends that repaint.
+
+#include "GridModel.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+class StringGrid : public QAbstractScrollArea, public GridObserver {
+    Q_OBJECT
+
+public:
+    using DrawCellHandler = std::function<void(QPainter &, int col, int row, const QRect &rect)>;
+    using MouseUpHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
+    using ErrorSink = std::function<void(std::exception_ptr)>;
+
+    // The grid observes the model from now on; the model must outlive it.
+    explicit StringGrid(GridModel &model, QWidget *parent = nullptr);
+    ~StringGrid() override;
+
+    // Called for every cell that is painted.
+    DrawCellHandler onDrawCell;
+    // A double click of the left button anywhere on the grid.
+    std::function<void()> onDblClick;
+    // Any button released on the grid (position in viewport pixels); after a
+    // column drag the new width is already applied.
+    MouseUpHandler onMouseUp;
+
+    GridModel &model() const { return m_model; }
+
+    static constexpr int defaultRowHeight() { return GridModel::DefaultRowHeight; }
+    // Width within which a press near a column's right edge in a fixed row
+    // starts sizing it: edgeGrabLeft pixels inside the column and edgeGrabRight
+    // pixels beyond its exclusive right edge.
+    static constexpr int edgeGrabLeft = 3;
+    static constexpr int edgeGrabRight = 4;
+    static constexpr int minDragWidth = 2;
+
+    // Colour of everything that is not a cell; RGB(183, 0, 0) by default.
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    // First non-fixed row shown; it never goes past the row that leaves the
+    // last row fully visible at the bottom.
+    int topRow() const;
+    void setTopRow(int row);
+    // Non-fixed rows that are fully visible (at most those from topRow() on).
+    int visibleRowCount() const;
+    // Where a cell is painted, in viewport pixels (possibly beyond the
+    // viewport's bottom or sides); empty for a hidden column, a row scrolled
+    // off above, or an index out of range.
+    QRect cellRect(int col, int row) const;
+
+    void suspendRedraw();
+    void resumeRedraw();
+    bool redrawSuspended() const { return m_suspended > 0; }
+    // Repaints everything (once, later). While suspended it is only noted.
+    void invalidate();
+    // Repaints what changed since the last repaint, on the promise that only
+    // rows from `row` on have new content: a vertical scroll moves the painted
+    // pixels and only the rows that came into view are painted again. Changes
+    // of widths, fixed rows or colour still repaint everything.
+    void invalidateFrom(int row);
+
+    // Where exceptions from the callbacks go. Without a sink they are logged
+    // with qWarning.
+    static void setErrorSink(ErrorSink sink);
+
+    void gridShapeChanged() override;
+    void gridRowSelected(int row) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    static constexpr int rowHeight = GridModel::DefaultRowHeight;
+
+    int fixedHeight() const { return m_fixedRows * rowHeight; }
+    // Non-fixed rows that fit fully, at least 1: the page of PageUp/PageDown.
+    int pageRows() const;
+    int maxTopRow() const;
+    // Rows in display order: 0 .. fixedRows-1, then topRow() on.
+    int displayCount() const;
+    int rowOfDisplay(int display) const;
+    int displayTop(int row) const;
+    int rowAt(int y) const;
+    int colLeft(int col) const;
+    // First column whose right edge lies beyond content x (colCount if none).
+    int colFrom(int x) const;
+    // The column whose right edge a press at viewport x grabs, or -1.
+    int sizingColumnAt(QPoint pos) const;
+
+    void takeShape();
+    void updateScrollBars();
+    void paintArea(QPainter &painter, const QRect &area);
+    void flush();
+    void selectRow(int row);
+    void updateHoverCursor(QPoint pos);
+    // Runs a callback, handing any exception to the error sink; false if it threw.
+    template <class Call> static bool guarded(Call &&call);
+
+    GridModel &m_model;
+    QColor m_color{183, 0, 0};
+
+    // The shape as last taken from the model; colRight[c] is the exclusive
+    // right edge of column c in content pixels (hidden columns add nothing).
+    std::vector<int> m_widths;
+    std::vector<int> m_colRight;
+    int m_rowCount = 0;
+    int m_fixedRows = 0;
+
+    // What must be repainted since the last flush.
+    int m_suspended = 0;
+    bool m_fullDirty = true;
+    int m_dirtyFromRow;
+    int m_scrolledRows = 0;
+
+    // Column sizing by drag.
+    int m_sizingCol = -1;
+    int m_sizingOffset = 0;
+};

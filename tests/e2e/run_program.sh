@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program under Xvfb and a window manager: its caption, its place,
+# rows being added, and a clean exit when its window is closed.
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib/xsession.sh"
+xsession_start 1280x1024
+out=$(mktemp -d)
+trap 'kill $pid 2>/dev/null || true; xsession_stop; rm -rf "$out"' EXIT
+
+"$program" >"$out/log" 2>&1 &
+pid=$!
+win=$(xsession_wait_window "Zelvo - UDP packet statistics" 10) || { echo "FAIL: no window"; cat "$out/log"; exit 1; }
+sleep 3
+
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+
+name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"\(.*\)"$/\1/')
+check "caption is exactly ' Zelvo - UDP packet statistics - 1.0' (got '$name')" \
+    '[[ $name == " Zelvo - UDP packet statistics - 1.0" ]]'
+
+# The frame's top-left corner at 4, 142 and the client area 256 x 150.
+read -r fx fy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+read -r cw ch < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+read -r left top < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{print $1, $3}')
+check "frame at 4,142 (client at $fx,$fy, frame extents left $left top $top)" \
+    '[[ $((fx - left)) -eq 4 && $((fy - top)) -eq 142 ]]'
+check "client area 256x150 (got ${cw}x$ch)" '[[ $cw -eq 256 && $ch -eq 150 ]]'
+
+# Rows were added: their red separator lines show in the grid.
+xwd -silent -id "$win" >"$out/win.xwd"
+rows=$(python3 "$here/../lib/xwd_rows.py" "$out/win.xwd")
+check "rows added after 3 s (red row lines seen: $rows)" '[[ $rows -ge 2 ]]'
+
+wmctrl -i -c "$win"
+code=0
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: still running 5 s after its window was closed"
+    fail=1
+else
+    wait "$pid" || code=$?
+    check "exit code 0 after closing (got $code)" '[[ $code -eq 0 ]]'
+fi
+exit $fail

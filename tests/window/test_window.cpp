@@ -1,0 +1,288 @@
+// The main window on the offscreen platform, fed by a scripted interface table.
+
+#include "Application.h"
+#include "StringGrid.h"
+#include "myForm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The interface table the window reads: names and counters set by the test.
+std::vector<std::string> g_names = {"eth0", "wlan0", "lo"};
+DWORD g_packets = 0;
+
+DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
+{
+    const DWORD needed = ifTableSize(g_names.size());
+    if (!table || *size < needed) {
+        *size = needed;
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    table->dwNumEntries = static_cast<DWORD>(g_names.size());
+    for (std::size_t i = 0; i < g_names.size(); ++i) {
+        MIB_IFROW &row = table->table[i];
+        row = MIB_IFROW{};
+        std::strncpy(reinterpret_cast<char *>(row.bDescr), g_names[i].c_str(), sizeof row.bDescr);
+        row.dwInUcastPkts = g_packets * static_cast<DWORD>(i + 1);
+        row.dwOutUcastPkts = g_packets;
+    }
+    return NO_ERROR;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_names = {"eth0", "wlan0", "lo"};
+        g_packets = 0;
+        form = std::make_unique<TForm1>(scriptedTable);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void tick(DWORD packets)
+    {
+        g_packets = packets;
+        form->timerTimer();
+    }
+    std::vector<int> widths() const
+    {
+        std::vector<int> w;
+        for (int c = 0; c < form->Cells.colCount(); ++c)
+            w.push_back(form->Cells.colWidth(c));
+        return w;
+    }
+    // Closes the next modal box and returns its caption and text.
+    static void closeNextBox(QString *caption, QString *text)
+    {
+        QTimer::singleShot(0, [=] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            *caption = box->windowTitle();
+            *text = box->text();
+            box->accept();
+        });
+    }
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Window, LayoutAsDesigned)
+{
+    EXPECT_EQ(form->windowTitle(), " Zelvo - UDP packet statistics - 1.0");
+    EXPECT_TRUE(form->windowFlags() & Qt::Tool);
+    EXPECT_EQ(form->size(), QSize(256, 150));
+    EXPECT_EQ(form->pnlGrid->geometry(), QRect(0, 0, 256, 150));
+    EXPECT_EQ(form->grid->geometry(), QRect(1, 1, 254, 118));
+    EXPECT_EQ(form->Panel2->geometry(), QRect(1, 119, 254, 30));
+    struct Place {
+        QWidget *w;
+        QRect rect;
+    };
+    for (const Place &p : {Place{form->chkAutoScroll, {2, -1, 70, 17}}, Place{form->chkAutoFit, {80, -1, 59, 17}},
+                           Place{form->lblClear, {139, 0, 46, 14}}, Place{form->Label3, {192, 1, 52, 13}},
+                           Place{form->Label1, {3, 16, 98, 14}}, Place{form->txtInterval, {101, 17, 30, 13}},
+                           Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}}) {
+        // Captions may grow to show their text in the face that stands in.
+        EXPECT_EQ(p.w->pos(), p.rect.topLeft()) << p.w->metaObject()->className();
+        EXPECT_EQ(p.w->height(), p.rect.height());
+        EXPECT_GE(p.w->width(), p.rect.width());
+        if (qobject_cast<QLabel *>(p.w) || qobject_cast<QCheckBox *>(p.w))
+            EXPECT_GE(p.w->width(), p.w->sizeHint().width()) << "whole caption shown";
+        else
+            EXPECT_EQ(p.w->width(), p.rect.width());
+    }
+    EXPECT_TRUE(form->chkAutoScroll->isChecked());
+    EXPECT_TRUE(form->chkAutoFit->isChecked());
+    EXPECT_EQ(form->chkAutoScroll->text(), "Auto scroll");
+    EXPECT_EQ(form->lblClear->text(), "Clear grid");
+    EXPECT_EQ(form->Label3->text(), "Show/hide");
+    EXPECT_EQ(form->Label1->text(), "Refresh every (ms):");
+    EXPECT_EQ(form->Label2->text(), "(100<ms<10000)");
+    EXPECT_EQ(form->txtInterval->text(), "1000");
+    EXPECT_EQ(form->txtInterval->maxLength(), 5);
+    EXPECT_EQ(form->timer->interval(), 1000);
+    EXPECT_TRUE(form->timer->isActive());
+    EXPECT_EQ(form->Cells.colCount(), 1);
+    EXPECT_EQ(form->Cells.rowCount(), 1);
+    EXPECT_EQ(form->FPrevIfTable.size(), 3u) << "the first sample is taken while the window is made";
+}
+
+TEST_F(Window, TabOrder)
+{
+    QWidget *expected[] = {form->grid, form->chkAutoScroll, form->chkAutoFit, form->txtInterval, form->re};
+    QWidget *w = form->grid;
+    for (QWidget *next : expected) {
+        EXPECT_EQ(w, next);
+        do
+            w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus) || w == form->grid->viewport());
+    }
+}
+
+TEST_F(Window, TicksAddRowsAndTheColumnsFit)
+{
+    tick(100);
+    tick(300);
+    EXPECT_EQ(form->Cells.colCount(), 4);
+    EXPECT_EQ(form->Cells.rowCount(), 3);
+    EXPECT_EQ(form->Cells.cell(1, 0), "eth0");
+    const int arrow = form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int share = (254 - 64 - arrow - 1) / 3;
+    EXPECT_EQ(widths(), (std::vector<int>{64, share, share, share}));
+
+    form->resize(400, 200);
+    QApplication::processEvents();
+    const int wider = (form->grid->width() - 64 - arrow - 1) / 3;
+    EXPECT_EQ(widths(), (std::vector<int>{64, wider, wider, wider})) << "a resize refits";
+}
+
+TEST_F(Window, ShowHideMenu)
+{
+    tick(0);
+    form->Label3Click();
+    const auto actions = form->mnuShowHide->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[1]->text(), "wlan0");
+    EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_EQ(actions[2]->data().toInt(), 3);
+    actions[1]->trigger(); // hide
+    form->mnuShowHide->hide();
+    EXPECT_EQ(form->Cells.colWidth(2), 0);
+    EXPECT_GT(form->Cells.colWidth(1), 40);
+
+    form->Label3Click();
+    EXPECT_FALSE(form->mnuShowHide->actions()[1]->isChecked());
+    form->chkAutoFit->setChecked(false);
+    form->mnuShowHide->actions()[1]->trigger(); // shown again at 40, no fit
+    form->mnuShowHide->hide();
+    EXPECT_EQ(form->Cells.colWidth(2), 40);
+}
+
+TEST_F(Window, MenuShowsAmpersands)
+{
+    g_names = {"a&b"};
+    tick(0);
+    form->Label3Click();
+    ASSERT_EQ(form->mnuShowHide->actions().size(), 1);
+    EXPECT_EQ(form->mnuShowHide->actions()[0]->text(), "a&&b") << "doubled, so Qt shows one";
+    form->mnuShowHide->hide();
+}
+
+TEST_F(Window, StaleMenuItemShowsTheGridError)
+{
+    tick(0);
+    form->Label3Click();
+    QAction *last = form->mnuShowHide->actions()[2];
+    g_names = {"eth0"};
+    tick(0); // rebuilt with fewer columns while the menu is open
+    const auto before = widths();
+    QString caption, text;
+    closeNextBox(&caption, &text);
+    last->trigger();
+    form->mnuShowHide->hide();
+    EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
+    EXPECT_EQ(text, "Grid index out of range");
+    EXPECT_EQ(widths(), before);
+}
+
+struct IntervalStep {
+    const char *text;
+    int interval;   // expected afterwards
+    bool restarted; // the countdown began again
+};
+
+TEST_F(Window, IntervalEdit)
+{
+    const IntervalStep steps[] = {
+        {"2", 1000, false},   {"25", 1000, false},   {"250", 250, true},     {"250", 250, false},
+        {"99", 250, false},   {"100", 100, true},    {"10000", 10000, true}, {"10001", 10000, false},
+        {"", 10000, false},   {"abc", 10000, false}, {"500 ", 10000, false}, {"  500", 500, true},
+        {"$1F4", 500, false}, {"0x1F4", 500, false}, {"x1f4", 500, false},   {"-0", 500, false},
+        {"+100", 100, true},  {"$FFFF", 100, false},
+    };
+    for (const IntervalStep &s : steps) {
+        // A countdown 60 ms under way; a restart begins it again at the new interval.
+        form->timer->start();
+        QTest::qWait(60);
+        const int before = form->timer->remainingTime();
+        form->txtInterval->setText(QString::fromLatin1(s.text));
+        const int after = form->timer->remainingTime();
+        EXPECT_EQ(form->timer->interval(), s.interval) << '"' << s.text << '"';
+        EXPECT_EQ(form->txtInterval->text(), QString::fromLatin1(s.text)) << "the text stays as typed";
+        const bool restarted = std::abs(after - s.interval) < std::abs(after - before);
+        EXPECT_EQ(restarted, s.restarted) << '"' << s.text << "\" remaining " << before << " then " << after;
+        EXPECT_TRUE(form->timer->isActive());
+    }
+    form->txtInterval->setText(QStringLiteral("123456"));
+    EXPECT_EQ(form->txtInterval->text(), "12345") << "at most 5 characters";
+    EXPECT_TRUE(form->timer->isActive());
+}
+
+TEST_F(Window, HoverColours)
+{
+    const auto colour = [](QWidget *w) { return w->palette().color(QPalette::WindowText); };
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form->lblClear, &enter);
+    EXPECT_EQ(colour(form->lblClear), QColor(0, 255, 0));
+    QApplication::sendEvent(form->lblClear, &leave);
+    QApplication::sendEvent(form->Label3, &enter);
+    EXPECT_EQ(colour(form->lblClear), QColor(255, 255, 0));
+    EXPECT_EQ(colour(form->Label3), QColor(0, 255, 0));
+}
+
+TEST_F(Window, ClearKeepsTheHeader)
+{
+    tick(0);
+    tick(10);
+    QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    EXPECT_EQ(form->Cells.rowCount(), 1);
+    EXPECT_EQ(form->Cells.cell(1, 0), "eth0");
+    tick(20);
+    EXPECT_EQ(form->Cells.rowCount(), 2);
+}
+
+TEST_F(Window, MouseUpTakesTheFocusFromTheGrid)
+{
+    form->activateWindow();
+    form->grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->grid->hasFocus());
+    QTest::mouseClick(form->grid->viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+    EXPECT_FALSE(form->grid->hasFocus());
+    EXPECT_TRUE(form->grid->isVisible());
+}
+
+TEST_F(Window, DoubleClickShowsTheAbout)
+{
+    QString caption, text;
+    closeNextBox(&caption, &text);
+    QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+    EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
+    EXPECT_TRUE(text.startsWith("Zelvo - UDP packet statistics - 1.0"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Also when CTest lists the tests, which it does without their environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
