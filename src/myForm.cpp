@@ -126,7 +126,10 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
 TForm1::~TForm1()
 {
-    Cells.setObserver(nullptr);
+    // The child widgets would go with QWidget's destructor, after Cells; the
+    // grid still reads Cells while it goes, so it goes first.
+    delete grid;
+    grid = nullptr;
 }
 
 void TForm1::createLayout()
