@@ -17,8 +17,9 @@ void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
     // No retry: a table that grew since the first call gives an empty sample.
     if (getIfTable(table, &size, 0) != NO_ERROR || size < MIB_IFTABLE_HEADER)
         return;
+    // Compared as a row count: count * 860 would wrap the 32-bit size.
     const DWORD count = table->dwNumEntries;
-    if (count == 0 || ifTableSize(count) > size)
+    if (count == 0 || count > (size - MIB_IFTABLE_HEADER) / sizeof(MIB_IFROW))
         return;
 
     TMIBIfArray rows(count);

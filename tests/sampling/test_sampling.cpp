@@ -151,6 +151,32 @@ TEST(ReadInterfaceTable, RecoversAfterATableThatGrew)
     EXPECT_EQ(second.size(), 4u);
 }
 
+// A source whose row count does not fit the buffer it filled.
+DWORD g_claimedRows = 0;
+DWORD overclaimingGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
+{
+    const DWORD needed = ifTableSize(1);
+    if (!table || *size < needed) {
+        *size = needed;
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    table->table[0] = makeRow(1);
+    table->dwNumEntries = g_claimedRows;
+    return NO_ERROR;
+}
+
+TEST(ReadInterfaceTable, RowCountBeyondTheBufferGivesAnEmptySample)
+{
+    // 4994149 rows of 860 bytes wrap a 32-bit size to 848, below the buffer.
+    for (DWORD claimed : {2u, 4994149u, 0x40000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
+        g_claimedRows = claimed;
+        TMIBIfArray sample;
+        ReadInterfaceTable(sample, overclaimingGetIfTable);
+        EXPECT_TRUE(sample.empty());
+    }
+}
+
 TEST(ReadInterfaceTable, OutOfMemoryThrowsAndLeavesTheSampleEmpty)
 {
     g_script = {ERROR_INSUFFICIENT_BUFFER, 3, 3};

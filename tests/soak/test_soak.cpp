@@ -1,0 +1,477 @@
+// Millions of ticks at full speed against a scripted interface table that
+// changes the number and the order of its interfaces, fails readings, throws
+// at random steps and runs out of memory at random allocations, with clears
+// between ticks. The table's shape, its newest row and the previous sample are
+// checked after every tick, and memory against the per-row bound.
+//
+// ZELVO_SOAK_TICKS sets the number of ticks (the sanitizer run lowers it),
+// ZELVO_SOAK_SEED replays a run; the seed is printed with every failure.
+
+#include "InterfaceReader.h"
+#include "TrafficTick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVO_SANITIZED 1
+#endif
+#endif
+
+// Allocation failure on demand: once armed, the failAt-th allocation from
+// then on throws, and with sticky set every one after it too.
+namespace {
+struct AllocFault {
+    bool armed = false;
+    bool sticky = false;
+    long countdown = 0;
+    bool fired = false;
+};
+AllocFault g_alloc;
+} // namespace
+
+void *operator new(std::size_t n)
+{
+    if (g_alloc.armed && (--g_alloc.countdown == 0 || (g_alloc.sticky && g_alloc.fired))) {
+        g_alloc.fired = true;
+        throw std::bad_alloc();
+    }
+    if (void *p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// The replaced pair allocates with malloc, so free is the match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+std::uint64_t envNumber(const char *name, std::uint64_t fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+// The per-row bound of the table benchmark.
+std::size_t rowBound(std::size_t interfaces)
+{
+    return 8 * interfaces + 16;
+}
+
+// How the next reading of the scripted table goes.
+enum class Reading { Ok, Refused, FirstSucceeds, GrowsBetween, ShrinksBetween, SecondFails, OverclaimsRows };
+
+// The scripted interface table behind GetIfTable.
+struct Source {
+    std::mt19937_64 rng;
+    std::vector<MIB_IFROW> interfaces;
+    DWORD nextIndex = 1;
+    Reading reading = Reading::Ok;
+    double oddReadings = 0.02;
+    TMIBIfArray delivered; // what the reader should have returned
+    int calls = 0;
+
+    explicit Source(std::uint64_t seed) : rng(seed) {}
+
+    std::uint64_t below(std::uint64_t n)
+    {
+        return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng);
+    }
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
+
+    MIB_IFROW newInterface()
+    {
+        MIB_IFROW row{};
+        row.dwIndex = nextIndex++;
+        if (chance(0.02)) {
+            std::memset(row.bDescr, 'a' + static_cast<int>(below(26)), sizeof row.bDescr); // no NUL
+            row.dwDescrLen = sizeof row.bDescr;
+        } else {
+            const int n =
+                std::snprintf(reinterpret_cast<char *>(row.bDescr), sizeof row.bDescr, "veth%u", row.dwIndex);
+            row.dwDescrLen = static_cast<DWORD>(n);
+        }
+        // Some counters start just below the wrap.
+        row.dwInUcastPkts =
+            chance(0.1) ? 0xFFFFFFFFu - static_cast<DWORD>(below(1000)) : static_cast<DWORD>(rng());
+        row.dwOutUcastPkts = static_cast<DWORD>(rng());
+        return row;
+    }
+    void resize(std::size_t n)
+    {
+        if (n < interfaces.size()) {
+            std::shuffle(interfaces.begin(), interfaces.end(), rng);
+            interfaces.resize(n);
+            std::sort(interfaces.begin(), interfaces.end(),
+                      [](const MIB_IFROW &a, const MIB_IFROW &b) { return a.dwIndex < b.dwIndex; });
+        }
+        while (interfaces.size() < n)
+            interfaces.push_back(newInterface());
+    }
+    std::size_t randomCount()
+    {
+        if (chance(0.01))
+            return static_cast<std::size_t>(below(300));
+        return static_cast<std::size_t>(below(25));
+    }
+    // Traffic since the last reading, now and then a counter reset.
+    void advance()
+    {
+        for (MIB_IFROW &r : interfaces) {
+            const unsigned bits = static_cast<unsigned>(below(33));
+            r.dwInUcastPkts += static_cast<DWORD>(rng() & ((std::uint64_t{1} << bits) - 1));
+            r.dwOutUcastPkts += static_cast<DWORD>(below(100000));
+            if (chance(0.001))
+                r.dwOutUcastPkts = 0;
+        }
+    }
+    void chooseReading()
+    {
+        static constexpr Reading odd[] = {Reading::Refused,      Reading::FirstSucceeds,
+                                          Reading::GrowsBetween, Reading::ShrinksBetween,
+                                          Reading::SecondFails,  Reading::OverclaimsRows};
+        reading = chance(oddReadings) ? odd[below(std::size(odd))] : Reading::Ok;
+        delivered.clear();
+        calls = 0;
+    }
+
+    DWORD getIfTable(MIB_IFTABLE *table, DWORD *size)
+    {
+        ++calls;
+        if (calls == 1) {
+            *size = ifTableSize(interfaces.size());
+            if (reading == Reading::Refused)
+                return ERROR_GEN_FAILURE;
+            if (reading == Reading::FirstSucceeds)
+                return NO_ERROR;
+            if (reading == Reading::GrowsBetween)
+                interfaces.push_back(newInterface());
+            if (reading == Reading::ShrinksBetween && !interfaces.empty())
+                interfaces.erase(interfaces.begin() + static_cast<long>(below(interfaces.size())));
+            return ERROR_INSUFFICIENT_BUFFER;
+        }
+        if (!table || *size < ifTableSize(interfaces.size())) {
+            *size = ifTableSize(interfaces.size());
+            return ERROR_INSUFFICIENT_BUFFER;
+        }
+        if (reading == Reading::SecondFails)
+            return ERROR_GEN_FAILURE;
+        table->dwNumEntries = static_cast<DWORD>(interfaces.size());
+        std::copy(interfaces.begin(), interfaces.end(), table->table);
+        if (reading == Reading::OverclaimsRows) {
+            // Past the rows given, sometimes by a count whose size wraps 32 bits.
+            static constexpr DWORD wrapping[] = {4994149u, 0x40000000u, 0xFFFFFFFFu};
+            table->dwNumEntries = chance(0.5) ? wrapping[below(std::size(wrapping))]
+                                              : table->dwNumEntries + 1 + static_cast<DWORD>(below(1000));
+            return NO_ERROR;
+        }
+        delivered = interfaces;
+        return NO_ERROR;
+    }
+};
+
+Source *g_source = nullptr;
+
+DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
+{
+    return g_source->getIfTable(table, size);
+}
+
+enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume, Invalidate, OutOfMemory };
+
+// The window as the tick sees it, with at most one scripted failure per tick.
+struct SoakHost : TickHost {
+    Source &source;
+    Step failAt = Step::None;
+    bool scroll = true;
+    std::uint32_t interval = 1000;
+    int seconds = 0;
+    int suspended = 0, resumed = 0, invalidated = 0, fits = 0;
+    bool failed = false;
+
+    explicit SoakHost(Source &s) : source(s) {}
+
+    void fail(Step s)
+    {
+        if (failAt == s && !failed) {
+            failed = true;
+            throw std::runtime_error("scripted failure");
+        }
+    }
+    void readSample(TMIBIfArray &sample) override
+    {
+        ReadInterfaceTable(sample, scriptedGetIfTable);
+        fail(Step::Read);
+    }
+    void suspendRedraw() override { fail(Step::Suspend), ++suspended; }
+    void resumeRedraw() override { ++resumed, fail(Step::Resume); }
+    void invalidate(int) override { ++invalidated, fail(Step::Invalidate); }
+    void fitColumns() override { fail(Step::Fit), ++fits; }
+    bool autoScroll() const override { return const_cast<SoakHost *>(this)->fail(Step::AutoScroll), scroll; }
+    std::uint32_t intervalMs() const override
+    {
+        return const_cast<SoakHost *>(this)->fail(Step::Interval), interval;
+    }
+    int secondsOfDay() const override { return const_cast<SoakHost *>(this)->fail(Step::Time), seconds; }
+};
+
+std::string expectedTime(int s)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
+
+std::string expectedRates(std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "\\cf0 in: \\b\\cf1 %llu\\b0; \\cf0out: \\b\\cf1 %llu\\b0",
+                  static_cast<unsigned long long>(std::uint64_t{inDelta} * 1000 / intervalMs),
+                  static_cast<unsigned long long>(std::uint64_t{outDelta} * 1000 / intervalMs));
+    return text;
+}
+
+std::string expectedHeader(const MIB_IFROW &row)
+{
+    const char *d = reinterpret_cast<const char *>(row.bDescr);
+    return std::string(d, strnlen(d, sizeof row.bDescr));
+}
+
+bool sameRow(const MIB_IFROW &a, const MIB_IFROW &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A cell written by an earlier tick that must read the same until its row goes.
+struct KeptCell {
+    int col, row;
+    std::string text;
+};
+
+class Soak : public ::testing::Test {
+protected:
+    std::uint64_t seed = envNumber("ZELVO_SOAK_SEED", std::random_device{}());
+    Source source{seed};
+    SoakHost host{source};
+    TrafficTable table;
+    TMIBIfArray prev;
+    std::vector<KeptCell> kept;
+    std::uint64_t ticks = 0, goodTicks = 0, failedTicks = 0, rebuilds = 0, clears = 0;
+
+    void SetUp() override
+    {
+        g_source = &source;
+        RecordProperty("seed", std::to_string(seed));
+    }
+    void TearDown() override
+    {
+        g_source = nullptr;
+        g_alloc = {};
+        std::printf("seed %llu: %llu ticks, %llu good, %llu failed, %llu rebuilds, %llu clears\n",
+                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(ticks),
+                    static_cast<unsigned long long>(goodTicks), static_cast<unsigned long long>(failedTicks),
+                    static_cast<unsigned long long>(rebuilds), static_cast<unsigned long long>(clears));
+    }
+
+    // One tick with its checks; stops the test at the first broken invariant.
+    void tickAndCheck(Step failAt, long allocFault, bool sticky)
+    {
+        ++ticks;
+        const int oldCols = table.colCount(), oldRows = table.rowCount(), oldRow = table.row();
+        const TMIBIfArray oldPrev = prev;
+        host.failAt = failAt;
+        host.failed = false;
+        const int suspendedBefore = host.suspended, invalidatedBefore = host.invalidated;
+        source.chooseReading();
+        if (allocFault > 0)
+            g_alloc = {true, sticky, allocFault, false};
+        try {
+            updateTrafficTable(table, prev, host);
+        } catch (...) {
+            g_alloc = {};
+            FAIL() << "a failure escaped the tick (seed " << seed << ", tick " << ticks << ")";
+        }
+        const bool oom = g_alloc.fired;
+        g_alloc = {};
+        const bool failed = host.failed || oom;
+        const TMIBIfArray &s = source.delivered;
+        const std::size_t n = s.size();
+
+        ASSERT_LT(table.fixedRows(), table.rowCount()) << "seed " << seed << ", tick " << ticks;
+        ASSERT_GE(table.row(), 0);
+        ASSERT_LT(table.row(), table.rowCount());
+        ASSERT_EQ(host.resumed, host.suspended)
+            << "redraw left suspended; seed " << seed << ", tick " << ticks;
+        ASSERT_GT(host.invalidated, invalidatedBefore)
+            << "not repainted; seed " << seed << ", tick " << ticks;
+        ASSERT_LE(host.suspended - suspendedBefore, 1);
+        // Every position of the previous sample is the old row or the new one.
+        ASSERT_LE(prev.size(), std::max(oldPrev.size(), n));
+        for (std::size_t i = 0; i < prev.size(); ++i) {
+            const bool fromNew = i < n && sameRow(prev[i], s[i]);
+            ASSERT_TRUE(fromNew || failed || i >= n) << "position " << i << " not taken from the sample";
+            const bool fromOld = !fromNew && i < oldPrev.size() && sameRow(prev[i], oldPrev[i]);
+            ASSERT_TRUE(fromOld || fromNew)
+                << "torn previous sample at " << i << "; seed " << seed << ", tick " << ticks;
+        }
+        // No reading past the previous sample: it holds exactly its rows.
+        prev.shrink_to_fit();
+
+        if (failed) {
+            ++failedTicks;
+            ASSERT_EQ(table.colCount(), 1) << "seed " << seed << ", tick " << ticks;
+            ASSERT_EQ(table.rowCount(), 1) << "seed " << seed << ", tick " << ticks;
+            ASSERT_EQ(table.fixedRows(), 0);
+            kept.clear();
+            return;
+        }
+        ++goodTicks;
+        const bool rebuilt = static_cast<int>(n) + 1 != oldCols;
+        rebuilds += rebuilt;
+        ASSERT_EQ(table.colCount(), static_cast<int>(n) + 1) << "seed " << seed << ", tick " << ticks;
+        ASSERT_EQ(table.rowCount(), rebuilt ? 2 : oldRows + 1) << "seed " << seed << ", tick " << ticks;
+        ASSERT_EQ(table.fixedRows(), 1);
+        ASSERT_EQ(table.row(), host.scroll ? table.rowCount() - 1 : rebuilt ? 1 : std::max(oldRow, 1));
+        ASSERT_EQ(prev.size(), std::max(oldPrev.size(), n));
+        if (rebuilt) {
+            kept.clear();
+            ASSERT_EQ(table.cell(0, 0), "Time");
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(table.cell(static_cast<int>(i) + 1, 0), expectedHeader(s[i]));
+        }
+        const int row = table.rowCount() - 1;
+        ASSERT_EQ(table.cell(0, row), expectedTime(host.seconds)) << "seed " << seed << ", tick " << ticks;
+        for (std::size_t i = 0; i < n; ++i) {
+            const MIB_IFROW &before = i < oldPrev.size() ? oldPrev[i] : s[i];
+            ASSERT_EQ(table.cell(static_cast<int>(i) + 1, row),
+                      expectedRates(s[i].dwInUcastPkts - before.dwInUcastPkts,
+                                    s[i].dwOutUcastPkts - before.dwOutUcastPkts, host.interval))
+                << "column " << i + 1 << "; seed " << seed << ", tick " << ticks;
+        }
+        for (const KeptCell &k : kept)
+            ASSERT_EQ(table.cell(k.col, k.row), k.text) << "row " << k.row << " changed; seed " << seed;
+        if (kept.size() < 8 || source.chance(0.01)) {
+            const int col = static_cast<int>(source.below(n + 1));
+            KeptCell k{col, row, table.cell(col, row)};
+            if (kept.size() < 8)
+                kept.push_back(std::move(k));
+            else
+                kept[source.below(kept.size())] = std::move(k);
+        }
+        ASSERT_LE(table.storageBytes(),
+                  (static_cast<std::size_t>(row) + TrafficTable::RowsPerBlock) * rowBound(n))
+            << "seed " << seed << ", tick " << ticks;
+    }
+};
+
+TEST_F(Soak, ScriptedSourceFailuresAndClears)
+{
+    const std::uint64_t total = envNumber("ZELVO_SOAK_TICKS", 2000000);
+    static constexpr Step steps[] = {Step::Read,   Step::Suspend,    Step::Fit,
+                                     Step::Time,   Step::Interval,   Step::AutoScroll,
+                                     Step::Resume, Step::Invalidate, Step::OutOfMemory};
+    source.resize(source.randomCount());
+    // A warm-up, then the resident size must stay within the largest table's
+    // bound plus a little for the allocator.
+    [[maybe_unused]] const long baseline = residentBytes();
+    std::size_t largest = 0;
+    while (ticks < total) {
+        // Between ticks: the interfaces change, the user clears.
+        if (source.chance(0.002))
+            source.resize(source.randomCount());
+        if (source.chance(0.003) && source.interfaces.size() > 1)
+            std::shuffle(source.interfaces.begin(), source.interfaces.end(), source.rng);
+        if (source.chance(0.0005)) {
+            clearTrafficTable(table);
+            ++clears;
+            kept.clear();
+            ASSERT_EQ(table.rowCount(), 1);
+            ASSERT_EQ(table.fixedRows(), 0);
+        }
+        source.advance();
+        host.scroll = !source.chance(0.1);
+        host.interval = 100 + static_cast<std::uint32_t>(source.below(9901));
+        host.seconds = static_cast<int>(source.below(86400));
+        Step failAt = Step::None;
+        long allocFault = 0;
+        if (source.chance(0.01)) {
+            failAt = steps[source.below(std::size(steps))];
+            if (failAt == Step::OutOfMemory)
+                allocFault = 1 + static_cast<long>(source.below(12));
+        }
+        tickAndCheck(failAt, allocFault, source.chance(0.5));
+        if (HasFatalFailure())
+            return;
+        largest = std::max(largest, table.storageBytes());
+#ifndef ZELVO_SANITIZED
+        if (ticks % 65536 == 0) {
+            const long grown = residentBytes() - baseline;
+            ASSERT_LE(grown, static_cast<long>(largest) + (8l << 20))
+                << "seed " << seed << ", tick " << ticks;
+        }
+#endif
+    }
+    EXPECT_GT(goodTicks, total / 2);
+    EXPECT_GT(rebuilds, 10u);
+}
+
+// One long run of good ticks: what each row adds to the resident size.
+TEST_F(Soak, ResidentGrowthPerRowWithinTheBound)
+{
+#ifdef ZELVO_SANITIZED
+    GTEST_SKIP() << "resident size under the sanitizers includes their shadow memory";
+#endif
+    constexpr std::size_t Interfaces = 16;
+    const std::uint64_t rows = std::min<std::uint64_t>(envNumber("ZELVO_SOAK_TICKS", 2000000) / 4, 500000);
+    source.oddReadings = 0;
+    source.resize(Interfaces);
+    tickAndCheck(Step::None, 0, false);
+    const long before = residentBytes();
+    for (std::uint64_t t = 1; t < rows; ++t) {
+        source.advance();
+        tickAndCheck(Step::None, 0, false);
+        if (HasFatalFailure())
+            return;
+    }
+    const long grown = residentBytes() - before;
+    const std::size_t dataRows = static_cast<std::size_t>(table.rowCount() - 1);
+    std::printf("%zu rows of %zu interfaces: %ld bytes resident, %.1f per row (bound %zu)\n", dataRows,
+                Interfaces, grown, static_cast<double>(grown) / static_cast<double>(dataRows),
+                rowBound(Interfaces));
+    EXPECT_LE(static_cast<std::size_t>(std::max(grown, 0l)), dataRows * rowBound(Interfaces));
+    EXPECT_LE(table.storageBytes(), dataRows * rowBound(Interfaces));
+    clearTrafficTable(table);
+    EXPECT_EQ(table.storageBytes(), 0u);
+}
+
+} // namespace
