@@ -24,7 +24,14 @@ check "caption is exactly ' Zelvo - UDP packet statistics - 1.0' (got '$name')" 
 # The frame's top-left corner at 4, 142 and the client area 256 x 150.
 read -r fx fy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
 read -r cw ch < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-read -r left top < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{print $1, $3}')
+# The window manager frames the window a little after it is mapped.
+extents=
+for _ in $(seq 50); do
+    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    [[ -n $extents ]] && break
+    sleep 0.1
+done
+read -r left _ top _ <<<"${extents:-0 0 0 0}"
 check "frame at 4,142 (client at $fx,$fy, frame extents left $left top $top)" \
     '[[ $((fx - left)) -eq 4 && $((fy - top)) -eq 142 ]]'
 check "client area 256x150 (got ${cw}x$ch)" '[[ $cw -eq 256 && $ch -eq 150 ]]'
