@@ -138,6 +138,17 @@ probe_ticking() {
     fi
 }
 
+# What a program that does not end is doing: its windows, and where its
+# threads are when a debugger is at hand.
+describe_program() {
+    local w
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        echo "  window $w: $(xwininfo -id "$w" 2>/dev/null | awk -F'"' '/xwininfo:/{n=$2} /Map State/{m=$0} END{print "\"" n "\"", m}')"
+    done
+    command -v gdb >/dev/null || return 0
+    timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E '^(#|Thread)' | head -n 80
+}
+
 check_no_box() {
     local found
     found=$(boxes)
@@ -302,7 +313,7 @@ start_at=$SECONDS
 next_probe=$((SECONDS + 20))
 while ((SECONDS < seconds)) && alive; do
     run_actions $((next_probe < seconds ? next_probe : seconds))
-    alive && probe_ticking
+    alive && probe_ticking && check_no_box "a tick probe"
     next_probe=$((SECONDS + 20))
 done
 rss_end=$(rss_kb)
@@ -331,10 +342,12 @@ echo "RSS at each probe (kB):$rss_trail"
 echo "RSS start ${rss_start} kB, end ${rss_end} kB, grown ${grown_kb} kB (bound ${bound_kb} kB for up to ${max_rows} rows)"
 [[ $grown_kb -le $bound_kb ]] || fail "resident memory grew by ${grown_kb} kB, more than ${bound_kb} kB"
 
+check_no_box "the last tick probe"
 wmctrl -i -c "$win"
 for _ in $(seq 50); do alive || break; sleep 0.1; done
 if alive; then
     fail "still running 5 s after its window was closed"
+    describe_program
 else
     wait "$pid"
     code=$?
