@@ -75,7 +75,6 @@ click_at() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
 strip_top() { echo $((CH - 31)); }
 click_clear() { click_at 160 $(($(strip_top) + 6)); }
 click_show_hide() { click_at 213 $(($(strip_top) + 1 + 6)); }
-click_edit() { click_at 115 $(($(strip_top) + 17 + 6)); }
 
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
@@ -90,9 +89,9 @@ wait_until() {
 
 # Replaces the edit's text, one key at a time as a user types it.
 type_interval() {
-    click_edit
-    xdotool key ctrl+a BackSpace
-    [[ -n $1 ]] && xdotool type --delay 20 -- "$1"
+    local typing=()
+    [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
+    xdotool mousemove --window "$win" 115 $(($(strip_top) + 17 + 6)) click 1 key ctrl+a BackSpace "${typing[@]}"
 }
 
 set_interval_100() { type_interval 100; }
