@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program under a stream of user actions, at a 100 ms interval, in a
 # network namespace of its own (lo and one veth pair). For the whole run it is
-# resized, its show/hide menu opened and closed, its grid cleared, clicked and
-# double-clicked, and its interval edit typed into. It must keep adding rows,
+# resized (now and then to a few pixels), its show/hide menu opened and closed,
+# its grid cleared, clicked with every button, double-clicked for the about
+# box, its column borders dragged, the focus moved with Tab and the grid's keys
+# pressed, and its interval edit typed into. It must keep adding rows,
 # stay alive, show no error box, grow in memory by no more than the rows it
 # may hold, and exit with code 0 when its window is closed.
 #
@@ -312,7 +314,9 @@ start_at=$SECONDS
 next_probe=$((SECONDS + 20))
 while ((SECONDS < seconds)) && alive; do
     run_actions $((next_probe < seconds ? next_probe : seconds))
-    alive && probe_ticking && check_no_box "a tick probe"
+    alive || break
+    probe_ticking
+    check_no_box "a tick probe"
     next_probe=$((SECONDS + 20))
 done
 rss_end=$(rss_kb)
@@ -327,11 +331,13 @@ if ! alive; then
     exit 1
 fi
 
-# Rows it may hold now beyond those at the first measure: one per 100 ms at
-# most, each an in and an out count per interface plus its time, and for the
-# grid's row bookkeeping up to 16 bytes more. Beside them, 4 MiB for what the
-# toolkit keeps: glyph and pixmap caches, heap left in pieces by freed menus
-# and boxes.
+# Both measures are taken right after a tick probe, at the same window size.
+# Between them the table may have gained one row per 100 ms at most; a row
+# holds its time word and an in and an out count per interface (4 + 8 per
+# interface bytes), and the bound allows 8 per interface + 16. Beside them,
+# 4 MiB for what the toolkit keeps and frees as it goes (glyph and pixmap
+# caches, the heap left in pieces by menus and boxes); runs here move by less
+# than 1 MiB around the first measure.
 max_rows=$((measured * 10 + 10))
 bound_kb=$(((max_rows * (8 * interfaces + 16) + 1023) / 1024 + 4096))
 grown_kb=$((rss_end - rss_start))
