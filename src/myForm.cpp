@@ -141,8 +141,11 @@ void TForm1::createLayout()
     move(4, 142);
     resize(256, 150);
 
+    // No minimum size: neither layout holds the window or the panel at the
+    // size its children would like, so the grid can shrink to nothing.
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
+    form->setSizeConstraint(QLayout::SetNoConstraint);
     pnlGrid = new TPanel(this);
     colour(pnlGrid, Qt::white, Qt::black);
     form->addWidget(pnlGrid);
@@ -150,7 +153,9 @@ void TForm1::createLayout()
     auto *panel = new QVBoxLayout(pnlGrid);
     panel->setContentsMargins(1, 1, 1, 1); // the panel's border
     panel->setSpacing(0);
+    panel->setSizeConstraint(QLayout::SetNoConstraint);
     grid = new StringGrid(Cells, pnlGrid);
+    grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // it gives way to the strip
     grid->setFont(faceFont("Arial"));
     setTextColour(grid, Qt::white);
     panel->addWidget(grid, 1);

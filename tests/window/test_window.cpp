@@ -119,6 +119,25 @@ TEST_F(Window, LayoutAsDesigned)
     EXPECT_EQ(form->FPrevIfTable.size(), 3u) << "the first sample is taken while the window is made";
 }
 
+// The window has no minimum size: it shrinks to any size, the strip keeps its
+// 30 pixels at the bottom while they fit and the grid takes what is left,
+// down to nothing.
+TEST_F(Window, ShrinksToAnySize)
+{
+    EXPECT_EQ(form->minimumSize(), QSize(0, 0));
+    for (const QSize size : {QSize(60, 40), QSize(20, 32), QSize(1, 1)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(form->size(), size);
+        EXPECT_EQ(form->pnlGrid->geometry(), QRect(QPoint(0, 0), size));
+        EXPECT_EQ(form->Panel2->height(), 30);
+        if (size.height() >= 32) {
+            EXPECT_EQ(form->Panel2->geometry().bottom(), size.height() - 2) << size.height();
+            EXPECT_EQ(form->grid->height(), size.height() - 32) << size.height();
+        }
+    }
+}
+
 TEST_F(Window, TabOrder)
 {
     QWidget *expected[] = {form->grid, form->chkAutoScroll, form->chkAutoFit, form->txtInterval, form->re};
