@@ -485,6 +485,57 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
     EXPECT_EQ(screen(), viewportShot());
 }
 
+// A grid that grows by a row a tick changes its scroll bar's range each time;
+// the bar is repainted only when that moves a part of it, and what is on the
+// screen is always what a fresh paint would draw.
+TEST_F(GridTest, ScrollBarRepaintsOnlyWhenItsPartsMove)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QScrollBar *bar = grid->verticalScrollBar();
+    bar->installEventFilter(&counter);
+    const auto barOnScreen = [&] {
+        const QImage window = grid->screen()->grabWindow(grid->winId()).toImage();
+        return window.copy(QRect(bar->mapTo(grid.get(), QPoint(0, 0)), bar->size()));
+    };
+
+    shape({40, 30}, 2, 1);
+    show(150, 200);
+    int earlyPaints = 0;
+    for (int tick = 0; tick < 120; ++tick) {
+        counter.paints = 0;
+        model.setRowCount(model.rowCount() + 1);
+        model.setRow(model.rowCount() - 1);
+        grid->invalidateFrom(model.rowCount() - 1);
+        settle();
+        if (tick >= 20 && tick < 40)
+            earlyPaints += counter.paints;
+        if (tick >= 100) {
+            EXPECT_EQ(counter.paints, 0) << "tick " << tick;
+        }
+        const QImage shown = barOnScreen();
+        bar->repaint();
+        ASSERT_EQ(shown, barOnScreen()) << "tick " << tick;
+    }
+    // While the slider is long it shrinks with every row.
+    EXPECT_GE(earlyPaints, 10);
+
+    // A change that moves the slider is painted.
+    counter.paints = 0;
+    QTest::keyClick(grid.get(), Qt::Key_PageUp);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    const QImage shown = barOnScreen();
+    bar->repaint();
+    EXPECT_EQ(shown, barOnScreen());
+}
+
 } // namespace
 
 int main(int argc, char **argv)

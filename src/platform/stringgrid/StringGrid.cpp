@@ -5,10 +5,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -36,6 +40,76 @@ void reportError(std::exception_ptr error)
     }
 }
 
+// A scroll bar that leaves out the repaint of range and value changes after
+// which every part of it would be drawn as it was. A grid that grows by one
+// row a tick changes the range each time (and the value, when it follows the
+// last row), while the slider, once it is short, moves by a pixel only every
+// so many rows. The changes of one event are weighed together once it is
+// handled, so that a range change and the value change that follows it are
+// judged by where they leave the slider.
+class SteadyScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderRangeChange && change != SliderValueChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (m_checkPending)
+            return;
+        m_checkPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkPending = false;
+                if (!m_painted || look() != *m_painted)
+                    update();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_painted = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What the style draws from: the places of the parts, whether the value
+    // is at an end, and the widget's own state and palette.
+    struct Look {
+        std::array<QRect, 6> parts;
+        bool atMinimum, atMaximum, empty;
+        int state;
+        qint64 palette;
+        bool operator==(const Look &) const = default;
+    };
+
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        Look look{};
+        const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
+                                            QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                            QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+        for (std::size_t i = 0; i < look.parts.size(); ++i)
+            look.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
+        look.atMinimum = option.sliderValue == option.minimum || option.sliderPosition == option.minimum;
+        look.atMaximum = option.sliderValue == option.maximum || option.sliderPosition == option.maximum;
+        look.empty = option.minimum == option.maximum;
+        look.state = static_cast<int>(option.state) ^ (option.direction == Qt::RightToLeft ? 1 << 30 : 0);
+        look.palette = option.palette.cacheKey();
+        return look;
+    }
+
+    std::optional<Look> m_painted;
+    bool m_checkPending = false;
+};
+
 } // namespace
 
 template <class Call> bool StringGrid::guarded(Call &&call)
@@ -59,6 +133,7 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The paint event clears what it repaints itself; being opaque also lets

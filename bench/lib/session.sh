@@ -1,0 +1,80 @@
+# Helpers for bench/run: private X servers with a window manager, and a
+# network namespace whose interfaces carry traffic. Source it; everything
+# started here is ended by bench_cleanup (run it on exit).
+
+BENCH_PIDS=()
+BENCH_NETNS=()
+
+bench_cleanup() {
+    local pid ns
+    for pid in "${BENCH_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for ns in "${BENCH_NETNS[@]}"; do
+        for pid in $(ip netns pids "$ns" 2>/dev/null); do
+            kill "$pid" 2>/dev/null || true
+        done
+        ip netns del "$ns" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+
+# Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it.
+# Sets X_DISPLAY, X_PID and WM_PID.
+bench_xserver() {
+    local size=$1 n
+    for n in $(seq 150 199); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+        X_PID=$!
+        X_DISPLAY=":$n"
+        for _ in $(seq 50); do
+            DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        if DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1; then
+            DISPLAY=$X_DISPLAY openbox >/dev/null 2>&1 &
+            WM_PID=$!
+            BENCH_PIDS+=("$X_PID" "$WM_PID")
+            for _ in $(seq 50); do
+                DISPLAY=$X_DISPLAY wmctrl -m >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+            return 0
+        fi
+        kill "$X_PID" 2>/dev/null || true
+    done
+    echo "no free X display for Xvfb" >&2
+    return 1
+}
+
+bench_xserver_stop() {
+    kill "$WM_PID" "$X_PID" 2>/dev/null || true
+    wait "$WM_PID" "$X_PID" 2>/dev/null || true
+}
+
+# A namespace with 16 interfaces that all carry traffic: lo, pinged on its
+# own, and 15 veth ends, each pinging its peer in a second namespace 20 times
+# a second. Sets NETNS.
+bench_traffic_netns() {
+    NETNS=zelvo-bench-$$
+    local peers=zelvo-bench-peers-$$ i
+    ip netns add "$NETNS"
+    ip netns add "$peers"
+    BENCH_NETNS+=("$NETNS" "$peers")
+    ip -n "$NETNS" link set lo up
+    ip -n "$peers" link set lo up
+    for i in $(seq 0 14); do
+        ip -n "$NETNS" link add "veth$i" type veth peer name "peer$i" netns "$peers"
+        ip -n "$NETNS" addr add "10.77.$i.1/24" dev "veth$i"
+        ip -n "$peers" addr add "10.77.$i.2/24" dev "peer$i"
+        ip -n "$NETNS" link set "veth$i" up
+        ip -n "$peers" link set "peer$i" up
+    done
+    for i in $(seq 0 14); do
+        ip netns exec "$NETNS" ping -q -i 0.05 "10.77.$i.2" >/dev/null 2>&1 &
+        BENCH_PIDS+=($!)
+    done
+    ip netns exec "$NETNS" ping -q -i 0.05 127.0.0.1 >/dev/null 2>&1 &
+    BENCH_PIDS+=($!)
+}
