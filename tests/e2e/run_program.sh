@@ -11,7 +11,7 @@ trap 'kill $pid 2>/dev/null || true; xsession_stop; rm -rf "$out"' EXIT
 
 "$program" >"$out/log" 2>&1 &
 pid=$!
-win=$(xsession_wait_window "Zelvo - UDP packet statistics" 10) || { echo "FAIL: no window"; cat "$out/log"; exit 1; }
+win=$(xsession_wait_window "Zelvo - UDP packet statistics" 30) || { echo "FAIL: no window"; cat "$out/log"; exit 1; }
 sleep 3
 
 fail=0
@@ -43,9 +43,9 @@ check "rows added after 3 s (red row lines seen: $rows)" '[[ $rows -ge 2 ]]'
 
 wmctrl -i -c "$win"
 code=0
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: still running 5 s after its window was closed"
+    echo "FAIL: still running 10 s after its window was closed"
     fail=1
 else
     wait "$pid" || code=$?

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -110,6 +111,54 @@ private:
     bool m_checkPending = false;
 };
 
+// Scroll bars drawn flat: solid fills and small arrows. The stock style's
+// gradients over a bar as tall as a maximised window cost more than the rest
+// of a tick, and the raster engine hands such tall fills to helper threads,
+// whose hand-off costs more still. Parts keep the base style's places.
+class FlatScrollBarStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        static const QColor Groove(0xdc, 0xdc, 0xdc), Button(0xc8, 0xc8, 0xc8), Slider(0xa8, 0xa8, 0xa8),
+            Pressed(0x88, 0x88, 0x88), Arrow(0x40, 0x40, 0x40), Disabled(0xa0, 0xa0, 0xa0);
+        const bool enabled = bar->state & State_Enabled;
+        const bool sunken = bar->state & State_Sunken;
+        const auto part = [&](SubControl sc) { return subControlRect(CC_ScrollBar, bar, sc, widget); };
+        const auto pressed = [&](SubControl sc) { return sunken && (bar->activeSubControls & sc); };
+
+        painter->fillRect(bar->rect, Groove);
+        if (enabled && bar->maximum > bar->minimum)
+            painter->fillRect(part(SC_ScrollBarSlider), pressed(SC_ScrollBarSlider) ? Pressed : Slider);
+        const bool vertical = bar->orientation == Qt::Vertical;
+        for (SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+            const QRect r = part(sc);
+            if (r.isEmpty())
+                continue;
+            painter->fillRect(r, pressed(sc) ? Pressed : Button);
+            drawArrow(painter, r, vertical, sc == SC_ScrollBarAddLine, enabled ? Arrow : Disabled);
+        }
+    }
+
+private:
+    static void drawArrow(QPainter *painter, const QRect &r, bool vertical, bool forward, const QColor &colour)
+    {
+        // A triangle of rows of pixels, 7 wide at its base.
+        const QPoint c = r.center();
+        for (int i = 0; i < 4; ++i) {
+            const int along = forward ? i - 1 : 2 - i;
+            const QRect row = vertical ? QRect(c.x() - 3 + i, c.y() + along, 7 - 2 * i, 1)
+                                       : QRect(c.x() + along, c.y() - 3 + i, 1, 7 - 2 * i);
+            painter->fillRect(row, colour);
+        }
+    }
+};
+
 } // namespace
 
 template <class Call> bool StringGrid::guarded(Call &&call)
@@ -134,6 +183,10 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    auto *flat = new FlatScrollBarStyle;
+    flat->setParent(this);
+    verticalScrollBar()->setStyle(flat);
+    horizontalScrollBar()->setStyle(flat);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The paint event clears what it repaints itself; being opaque also lets
