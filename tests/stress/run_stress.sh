@@ -345,7 +345,13 @@ echo "duration ${SECONDS} s (memory measured over ${measured} s), ${probes} tick
 for k in "${!done_count[@]}"; do echo "  $k: ${done_count[$k]}"; done | sort
 echo "RSS at each probe (kB):$rss_trail"
 echo "RSS start ${rss_start} kB, end ${rss_end} kB, grown ${grown_kb} kB (bound ${bound_kb} kB for up to ${max_rows} rows)"
-[[ $grown_kb -le $bound_kb ]] || fail "resident memory grew by ${grown_kb} kB, more than ${bound_kb} kB"
+# AddressSanitizer keeps freed memory in quarantine, so a sanitized build's
+# resident size says nothing about the program's own growth.
+if ldd "$program" 2>/dev/null | grep -q libasan; then
+    echo "memory bound not checked: the program is built with AddressSanitizer"
+else
+    [[ $grown_kb -le $bound_kb ]] || fail "resident memory grew by ${grown_kb} kB, more than ${bound_kb} kB"
+fi
 
 check_no_box "the last tick probe"
 wmctrl -i -c "$win"
