@@ -1,10 +1,10 @@
 #include "myForm.h"
 
-#include "Application.h"
-#include "ColumnFit.h"
-#include "InterfaceReader.h"
-#include "StringGrid.h"
-#include "TextToInt.h"
+#include "platform/forms/Application.h"
+#include "platform/runtime/TextToInt.h"
+#include "platform/stringgrid/StringGrid.h"
+#include "sampling/InterfaceReader.h"
+#include "table/ColumnFit.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -77,34 +77,6 @@ template <typename F> auto guard(F handler)
 }
 
 } // namespace
-
-void TPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (OnResize)
-        OnResize();
-}
-
-void TLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (OnClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        OnClick(this);
-}
-
-void TLabel::enterEvent(QEnterEvent *event)
-{
-    QLabel::enterEvent(event);
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TLabel::leaveEvent(QEvent *event)
-{
-    QLabel::leaveEvent(event);
-    if (OnMouseLeave)
-        OnMouseLeave(this);
-}
 
 TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
 {
@@ -183,8 +155,10 @@ void TForm1::createLayout()
 
 void TForm1::createStrip()
 {
-    chkAutoScroll = placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
-    chkAutoFit = placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+    chkAutoScroll =
+        placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit =
+        placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
     for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
         c->setChecked(true);
         colour(c, DarkRed, Qt::white);
@@ -221,8 +195,12 @@ void TForm1::wireEvents()
     lblClear->OnClick = guard([this] { lblClearClick(); });
     Label3->OnClick = guard([this] { Label3Click(); });
     for (TLabel *l : {lblClear, Label3}) {
-        l->OnMouseEnter = [this](TLabel *sender) { Application()->guarded([&] { lblClearMouseEnter(sender); }); };
-        l->OnMouseLeave = [this](TLabel *sender) { Application()->guarded([&] { lblClearMouseLeave(sender); }); };
+        l->OnMouseEnter = [this](TLabel *sender) {
+            Application()->guarded([&] { lblClearMouseEnter(sender); });
+        };
+        l->OnMouseLeave = [this](TLabel *sender) {
+            Application()->guarded([&] { lblClearMouseLeave(sender); });
+        };
     }
     connect(chkAutoFit, &QCheckBox::toggled, this, guard([this] { chkAutoFitClick(); }));
     connect(txtInterval, &QLineEdit::textChanged, this, guard([this] { txtIntervalChange(); }));
@@ -240,7 +218,8 @@ void TForm1::timerTimer()
 
 void TForm1::pnlGridResize()
 {
-    ::fitColumns(Cells, chkAutoFit->isChecked(), grid->width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    ::fitColumns(Cells, chkAutoFit->isChecked(), grid->width(),
+                 style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->invalidate();
 }
 
@@ -297,7 +276,8 @@ void TForm1::Label3Click()
         action->setData(item.tag);
         const int tag = item.tag;
         const bool checked = item.checked;
-        connect(action, &QAction::triggered, this, guard([this, tag, checked] { ShowHideItemClick(tag, checked); }));
+        connect(action, &QAction::triggered, this,
+                guard([this, tag, checked] { ShowHideItemClick(tag, checked); }));
     }
     const QPoint at = QCursor::pos();
     mnuShowHide->popup(QPoint(at.x(), at.y() + 5));

@@ -1,11 +1,13 @@
 #pragma once
 // The main window: its layout, its event wiring and its handlers. The
-// handlers call into table/, render/ and strip/; nothing there knows the window.
+// handlers call into sampling/, table/, render/ and the stand-ins under
+// platform/; nothing there knows the window.
 
-#include "CellPainter.h"
-#include "IPHLPAPI.h"
-#include "InterfaceReader.h"
-#include "TrafficTick.h"
+#include "platform/forms/FormControls.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
+#include "render/CellPainter.h"
+#include "sampling/InterfaceReader.h"
+#include "table/TrafficTick.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -18,28 +20,6 @@ class QMenu;
 class QPainter;
 class QTimer;
 class StringGrid;
-
-// A panel whose resize is an event the form handles.
-class TPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void()> OnResize;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-};
-
-// A label that tells of clicks and of the mouse entering and leaving it.
-class TLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void(TLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-};
 
 class TForm1 : public QWidget, private TickHost {
 public:

@@ -1,8 +1,8 @@
 // The program: the application object, its title, the main window, and the
 // event loop until the window is closed.
 
-#include "Application.h"
 #include "myForm.h"
+#include "platform/forms/Application.h"
 
 #include <QThreadPool>
 

@@ -8,8 +8,8 @@
 //
 // Usage: zelvo_bench_iftable LINKS [ROUNDS]   (LINKS only labels the output)
 
-#include "IfTableSource.h"
-#include "InterfaceReader.h"
+#include "platform/iphlpapi/linux/IfTableSource.h"
+#include "sampling/InterfaceReader.h"
 
 #include <algorithm>
 #include <array>

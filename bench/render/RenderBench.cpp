@@ -4,7 +4,7 @@
 // and with the painter's document cache. Costs are the thread's CPU time, so
 // that other work on the machine does not count.
 
-#include "CellPainter.h"
+#include "render/CellPainter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // rows that changed. The cell painter draws a little text, so the figures
 // show the grid's share against a cheap painter. Prints figures only.
 
-#include "StringGrid.h"
+#include "platform/stringgrid/StringGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

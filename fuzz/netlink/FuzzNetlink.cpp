@@ -5,7 +5,7 @@
 // The request the datagram answers is taken from its first header, so the
 // fuzzer reaches past the sequence check.
 
-#include "RtnlParse.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>

@@ -2,9 +2,9 @@
 // image; and carries the same bytes into a document as escaped text, which
 // must read back as exactly the text it stands for.
 
-#include "RtfEscape.h"
-#include "RtfReader.h"
-#include "RtfRenderer.h"
+#include "platform/richedit/RtfEscape.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/richedit/RtfRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // accepted forms (leading spaces, one sign, decimal digits, or hexadecimal
 // digits after "$", "x", "X", "0x" or "0X").
 
-#include "TextToInt.h"
+#include "platform/runtime/TextToInt.h"
 
 #include <charconv>
 #include <cstdint>

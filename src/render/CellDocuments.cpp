@@ -1,6 +1,6 @@
-#include "CellDocuments.h"
+#include "render/CellDocuments.h"
 
-#include "RtfEscape.h"
+#include "platform/richedit/RtfEscape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CellPainter.h"
+#include "render/CellPainter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

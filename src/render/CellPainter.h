@@ -8,9 +8,9 @@
 // possible its text is copied from pixels kept with it. Painting from the
 // cache gives the same pixels as painting afresh.
 
-#include "CellDocuments.h"
-#include "RtfReader.h"
-#include "RtfRenderer.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/richedit/RtfRenderer.h"
+#include "render/CellDocuments.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "InterfaceReader.h"
+#include "sampling/InterfaceReader.h"
 
 #include <cstring>
 #include <malloc.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "IPHLPAPI.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
 
 // The call that answers for the interface table; tests pass a scripted one.
 using GetIfTableFn = DWORD (*)(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);

@@ -1,4 +1,4 @@
-#include "ColumnFit.h"
+#include "table/ColumnFit.h"
 
 void fitColumns(GridModel &grid, bool autoFit, int gridWidth, int scrollArrowWidth)
 {

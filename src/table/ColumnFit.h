@@ -3,7 +3,7 @@
 // share the grid's width equally; the show/hide menu hides single columns
 // (width 0) and shows them again.
 
-#include "TrafficTable.h"
+#include "table/TrafficTable.h"
 
 #include <string>
 #include <vector>

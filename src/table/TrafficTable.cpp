@@ -1,11 +1,11 @@
-#include "TrafficTable.h"
+#include "table/TrafficTable.h"
 
-#include "PacketRate.h"
+#include "sampling/PacketRate.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr int TimeBits = 17; // 86399 < 2^17

@@ -5,8 +5,8 @@
 // deltas), and its texts are made when they are read. Rows live in fixed-size
 // blocks, so appending never moves the rows already stored.
 
-#include "GridModel.h"
-#include "LongTimeFormat.h"
+#include "platform/runtime/LongTimeFormat.h"
+#include "platform/stringgrid/GridModel.h"
 
 #include <cstdint>
 #include <memory>

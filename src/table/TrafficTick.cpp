@@ -1,14 +1,14 @@
-#include "TrafficTick.h"
+#include "table/TrafficTick.h"
 
-#include "PacketRate.h"
+#include "sampling/PacketRate.h"
 
 #include <cstring>
 
 std::string describe(const MIB_IFROW &row)
 {
     const void *nul = std::memchr(row.bDescr, 0, sizeof row.bDescr);
-    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const BYTE *>(nul) - row.bDescr)
-                              : sizeof row.bDescr;
+    const std::size_t n =
+        nul ? static_cast<std::size_t>(static_cast<const BYTE *>(nul) - row.bDescr) : sizeof row.bDescr;
     return std::string(reinterpret_cast<const char *>(row.bDescr), n);
 }
 

@@ -3,8 +3,8 @@
 // traffic table, keep the sample as the previous one. Whatever the tick needs
 // from the window comes through TickHost, so the tick runs without one.
 
-#include "IPHLPAPI.h"
-#include "TrafficTable.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
+#include "table/TrafficTable.h"
 
 #include <cstdint>
 
@@ -16,8 +16,8 @@ public:
     virtual void resumeRedraw() = 0;
     // Repaint; only rows from fromRow on changed (0: everything may have).
     virtual void invalidate(int fromRow) = 0;
-    virtual void fitColumns() = 0;        // after the columns were rebuilt
-    virtual bool autoScroll() const = 0;  // keep the newest row in view
+    virtual void fitColumns() = 0;       // after the columns were rebuilt
+    virtual bool autoScroll() const = 0; // keep the newest row in view
     virtual std::uint32_t intervalMs() const = 0;
     virtual int secondsOfDay() const = 0; // local time of day
 };

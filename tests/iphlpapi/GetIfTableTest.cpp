@@ -1,9 +1,9 @@
 // GetIfTable against the real kernel, inside network namespaces the tests
 // make, with veth pairs whose counters only the test's own frames move.
 
-#include "IfTableSource.h"
-#include "InterfaceReader.h"
-#include "OwnNetns.h"
+#include "platform/iphlpapi/linux/IfTableSource.h"
+#include "sampling/InterfaceReader.h"
+#include "support/OwnNetns.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,5 +1,5 @@
-#include "IfRow.h"
-#include "NetlinkBytes.h"
+#include "platform/iphlpapi/linux/IfRow.h"
+#include "support/NetlinkBytes.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

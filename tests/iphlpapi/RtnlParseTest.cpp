@@ -1,5 +1,5 @@
-#include "RtnlParse.h"
-#include "NetlinkBytes.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
+#include "support/NetlinkBytes.h"
 
 #include <cerrno>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "CellPainter.h"
-#include "GuiTestSupport.h"
+#include "render/CellPainter.h"
+#include "support/GuiTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The painter inside a real window on the offscreen platform, where it paints
 // through the window's backing store rather than into an image of its own.
 
-#include "CellPainter.h"
+#include "render/CellPainter.h"
 
 #include <QPainter>
 #include <QScreen>

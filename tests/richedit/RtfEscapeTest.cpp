@@ -1,5 +1,5 @@
-#include "RtfEscape.h"
-#include "RtfReader.h"
+#include "platform/richedit/RtfEscape.h"
+#include "platform/richedit/RtfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RtfReader.h"
+#include "platform/richedit/RtfReader.h"
 
 #include <gtest/gtest.h>
 #include <string>

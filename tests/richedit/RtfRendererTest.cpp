@@ -1,6 +1,6 @@
-#include "RtfRenderer.h"
-#include "GuiTestSupport.h"
-#include "RtfReader.h"
+#include "platform/richedit/RtfRenderer.h"
+#include "platform/richedit/RtfReader.h"
+#include "support/GuiTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

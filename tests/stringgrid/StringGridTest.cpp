@@ -2,7 +2,7 @@
 // that encodes its column and row, so the pixels of a grab tell which cell lies
 // where.
 
-#include "StringGrid.h"
+#include "platform/stringgrid/StringGrid.h"
 
 #include <QApplication>
 #include <QPainter>

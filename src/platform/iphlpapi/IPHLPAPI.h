@@ -1,7 +1,8 @@
 #pragma once
 // The interface table as the rest of the program reads it: fixed-size rows of
 // 32-bit counters and an 8-bit description, and GetIfTable with its
-// size-then-rows protocol. On Linux the rows come from rtnetlink.
+// size-then-rows protocol. On Linux the rows come from rtnetlink (linux/); a
+// build for a system without a source of rows fails every call (other/).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@ constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 // Returned when the kernel cannot be asked or its answer cannot be trusted.
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+// Returned where the build has no source of interface rows.
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 
 constexpr std::size_t MAXLEN_IFDESCR = 256;
 constexpr std::size_t MAXLEN_PHYSADDR = 8;
@@ -23,11 +26,11 @@ constexpr std::size_t MAXLEN_PHYSADDR = 8;
 // One interface. Counters are the low 32 bits of the kernel's 64-bit link
 // statistics and wrap at 2^32. Fields the Linux source has no value for are 0.
 struct MIB_IFROW {
-    DWORD dwIndex;        // kernel interface index
-    DWORD dwType;         // ARPHRD_* link type
+    DWORD dwIndex; // kernel interface index
+    DWORD dwType;  // ARPHRD_* link type
     DWORD dwMtu;
-    DWORD dwOperStatus;   // IF_OPER_* as reported by the kernel
-    DWORD dwFlags;        // IFF_* flags
+    DWORD dwOperStatus; // IF_OPER_* as reported by the kernel
+    DWORD dwFlags;      // IFF_* flags
     DWORD dwPhysAddrLen;
     BYTE bPhysAddr[MAXLEN_PHYSADDR];
     DWORD dwInOctets;
@@ -40,7 +43,7 @@ struct MIB_IFROW {
     DWORD dwOutNUcastPkts;
     DWORD dwOutDiscards;
     DWORD dwOutErrors;
-    DWORD dwDescrLen;     // bytes of bDescr before its NUL (or 256)
+    DWORD dwDescrLen;            // bytes of bDescr before its NUL (or 256)
     BYTE bDescr[MAXLEN_IFDESCR]; // name, then " (alias)" when one is set; NUL-ended when shorter
     BYTE bReserved[528];
 };

@@ -1,4 +1,4 @@
-#include "CodePage1253.h"
+#include "platform/richedit/CodePage1253.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "RtfEscape.h"
+#include "platform/richedit/RtfEscape.h"
 
 #include <string>
 

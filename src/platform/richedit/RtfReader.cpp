@@ -1,7 +1,7 @@
-#include "RtfReader.h"
+#include "platform/richedit/RtfReader.h"
 
-#include "CodePage1253.h"
-#include "RtfTokenizer.h"
+#include "platform/richedit/CodePage1253.h"
+#include "platform/richedit/RtfTokenizer.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 // anywhere) gives the text read up to the point where it stops making sense;
 // nothing after the group that closes the document is read.
 
-#include "RtfDocument.h"
+#include "platform/richedit/RtfDocument.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "RtfRenderer.h"
+#include "platform/richedit/RtfRenderer.h"
 
 #include <QHash>
 #include <QPaintDevice>

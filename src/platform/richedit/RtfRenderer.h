@@ -11,7 +11,7 @@
 // layout may also keep its pixels (RtfRaster), copied in place of drawing the
 // glyphs wherever that gives the same result.
 
-#include "RtfDocument.h"
+#include "platform/richedit/RtfDocument.h"
 
 #include <QColor>
 #include <QFont>

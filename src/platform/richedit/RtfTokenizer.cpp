@@ -1,4 +1,4 @@
-#include "RtfTokenizer.h"
+#include "platform/richedit/RtfTokenizer.h"
 
 #include <climits>
 

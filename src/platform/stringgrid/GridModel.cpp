@@ -1,4 +1,4 @@
-#include "GridModel.h"
+#include "platform/stringgrid/GridModel.h"
 
 #include <algorithm>
 

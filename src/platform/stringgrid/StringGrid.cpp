@@ -1,4 +1,4 @@
-#include "StringGrid.h"
+#include "platform/stringgrid/StringGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -146,7 +146,8 @@ public:
     }
 
 private:
-    static void drawArrow(QPainter *painter, const QRect &r, bool vertical, bool forward, const QColor &colour)
+    static void drawArrow(QPainter *painter, const QRect &r, bool vertical, bool forward,
+                          const QColor &colour)
     {
         // A triangle of rows of pixels, 7 wide at its base.
         const QPoint c = r.center();

@@ -24,7 +24,7 @@
 // escape into the event loop; it goes to the error sink (setErrorSink). A
 // failing onDrawCell ends that repaint.
 
-#include "GridModel.h"
+#include "platform/stringgrid/GridModel.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

@@ -1,8 +1,8 @@
 // The main window on the offscreen platform, fed by a scripted interface table.
 
-#include "Application.h"
-#include "StringGrid.h"
 #include "myForm.h"
+#include "platform/forms/Application.h"
+#include "platform/stringgrid/StringGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -90,10 +90,11 @@ TEST_F(Window, LayoutAsDesigned)
         QWidget *w;
         QRect rect;
     };
-    for (const Place &p : {Place{form->chkAutoScroll, {2, -1, 70, 17}}, Place{form->chkAutoFit, {80, -1, 59, 17}},
-                           Place{form->lblClear, {139, 0, 46, 14}}, Place{form->Label3, {192, 1, 52, 13}},
-                           Place{form->Label1, {3, 16, 98, 14}}, Place{form->txtInterval, {101, 17, 30, 13}},
-                           Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}}) {
+    for (const Place &p :
+         {Place{form->chkAutoScroll, {2, -1, 70, 17}}, Place{form->chkAutoFit, {80, -1, 59, 17}},
+          Place{form->lblClear, {139, 0, 46, 14}}, Place{form->Label3, {192, 1, 52, 13}},
+          Place{form->Label1, {3, 16, 98, 14}}, Place{form->txtInterval, {101, 17, 30, 13}},
+          Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}}) {
         // Captions may grow to show their text in the face that stands in.
         EXPECT_EQ(p.w->pos(), p.rect.topLeft()) << p.w->metaObject()->className();
         EXPECT_EQ(p.w->height(), p.rect.height());
@@ -146,7 +147,8 @@ TEST_F(Window, TabOrder)
         EXPECT_EQ(w, next);
         do
             w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus) || w == form->grid->viewport());
+        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus) ||
+               w == form->grid->viewport());
     }
 }
 

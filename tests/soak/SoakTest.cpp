@@ -7,8 +7,8 @@
 // ZELVO_SOAK_TICKS sets the number of ticks (the sanitizer run lowers it),
 // ZELVO_SOAK_SEED replays a run; the seed is printed with every failure.
 
-#include "InterfaceReader.h"
-#include "TrafficTick.h"
+#include "sampling/InterfaceReader.h"
+#include "table/TrafficTick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LongTimeFormat.h"
+#include "platform/runtime/LongTimeFormat.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "RtnlParse.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "IfTableSource.h"
-#include "IfRow.h"
+#include "platform/iphlpapi/linux/IfTableSource.h"
+#include "platform/iphlpapi/linux/IfRow.h"
 
 #include <algorithm>
 #include <linux/if.h>

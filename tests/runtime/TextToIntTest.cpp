@@ -1,4 +1,4 @@
-#include "TextToInt.h"
+#include "platform/runtime/TextToInt.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ TEST(TextToInt, Cases)
         {"10000", 10000},
         {"", std::nullopt},
         {"abc", std::nullopt},
-        {"500 ", std::nullopt},      // trailing blanks fail
+        {"500 ", std::nullopt}, // trailing blanks fail
         {"  500", 500},
-        {"\t500", std::nullopt},     // only spaces are skipped
+        {"\t500", std::nullopt}, // only spaces are skipped
         {"$1F4", 500},
         {"0x1F4", 500},
         {"0X1f4", 500},

@@ -1,4 +1,4 @@
-#include "TextToInt.h"
+#include "platform/runtime/TextToInt.h"
 
 namespace {
 
@@ -61,5 +61,6 @@ std::optional<std::int32_t> textToInt(std::string_view text)
     const auto v = readDigits(text, 10, negative ? 2147483648u : 2147483647u);
     if (!v)
         return std::nullopt;
-    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(*v)) : static_cast<std::int32_t>(*v);
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(*v))
+                    : static_cast<std::int32_t>(*v);
 }

@@ -10,9 +10,9 @@
 // link that is down. So while any link is down, the kept details are also
 // dumped again once they are older than quietChangeAge.
 
-#include "IPHLPAPI.h"
-#include "RtnlParse.h"
-#include "RtnlSocket.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
+#include "platform/iphlpapi/linux/RtnlSocket.h"
 
 #include <chrono>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "IfRow.h"
+#include "platform/iphlpapi/linux/IfRow.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "OwnNetns.h"
+#include "support/OwnNetns.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // dumps, and one that listens, without blocking, for the kernel's
 // announcements of link changes.
 
-#include "RtnlParse.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // in a network namespace the test makes. Every reading must be a whole table
 // or an empty one, and reading must not cost descriptors or memory.
 
-#include "InterfaceReader.h"
-#include "OwnNetns.h"
+#include "sampling/InterfaceReader.h"
+#include "support/OwnNetns.h"
 
 #include <gtest/gtest.h>
 

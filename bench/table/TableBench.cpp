@@ -1,7 +1,7 @@
 // A million ticks against a scripted source of 8 interfaces: what a row costs
 // in memory, and whether a tick costs the same at row 10 and at row 1,000,000.
 
-#include "TrafficTick.h"
+#include "table/TrafficTick.h"
 
 #include <algorithm>
 #include <chrono>
@@ -106,5 +106,6 @@ int main()
                 *std::max_element(lastWall.begin(), lastWall.end()));
     std::printf("bytes per row: %.1f\n", static_cast<double>(grown) / rows);
     std::printf("tick median us at 10 rows / at 1000000 rows: %.3f / %.3f\n", median(early), median(late));
-    std::printf("tick max us over the last 100000 ticks: %.1f\n", *std::max_element(last.begin(), last.end()));
+    std::printf("tick max us over the last 100000 ticks: %.1f\n",
+                *std::max_element(last.begin(), last.end()));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Turning what rtnetlink reports about one interface into a MIB_IFROW.
 
-#include "IPHLPAPI.h"
-#include "RtnlParse.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/iphlpapi/linux/RtnlParse.h"
 
 #include <string_view>
 

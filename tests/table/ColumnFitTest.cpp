@@ -1,4 +1,4 @@
-#include "ColumnFit.h"
+#include "table/ColumnFit.h"
 
 #include <gtest/gtest.h>
 

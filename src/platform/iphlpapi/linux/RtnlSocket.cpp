@@ -1,4 +1,4 @@
-#include "RtnlSocket.h"
+#include "platform/iphlpapi/linux/RtnlSocket.h"
 
 #include <algorithm>
 #include <cerrno>

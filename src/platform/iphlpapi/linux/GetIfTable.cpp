@@ -1,7 +1,7 @@
 // GetIfTable on Linux: one IfTableSource for the whole program.
 
-#include "IPHLPAPI.h"
-#include "IfTableSource.h"
+#include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/iphlpapi/linux/IfTableSource.h"
 
 #include <mutex>
 

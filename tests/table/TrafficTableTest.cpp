@@ -1,4 +1,4 @@
-#include "TrafficTick.h"
+#include "table/TrafficTick.h"
 
 #include <gtest/gtest.h>
 
@@ -191,8 +191,8 @@ TEST_F(Tick, ShorterSampleKeepsTheOlderRowsBeyondIt)
 
 TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
 {
-    for (Step step : {Step::Read, Step::Suspend, Step::Fit, Step::Time, Step::Interval, Step::AutoScroll,
-                      Step::Resume}) {
+    for (Step step :
+         {Step::Read, Step::Suspend, Step::Fit, Step::Time, Step::Interval, Step::AutoScroll, Step::Resume}) {
         SCOPED_TRACE(static_cast<int>(step));
         TrafficTable t;
         TMIBIfArray p = three();

@@ -1,5 +1,5 @@
-#include "InterfaceReader.h"
-#include "PacketRate.h"
+#include "sampling/InterfaceReader.h"
+#include "sampling/PacketRate.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,12 @@ TEST(PacketRate, Cases)
     const RateCase cases[] = {
         {600, 100, 1000, 500},
         {600, 100, 250, 2000},
-        {296, 4294967000u, 1000, 592},                   // wrapped past 2^32
-        {0, 1000, 1000, 4294966296u},                    // went backwards: a huge delta, not a small one
-        {5000000, 0, 1000, 5000000},                     // a burst beyond (2^32 - 1) / 1000 is not wrapped
-        {4294967295u, 0, 100, 42949672950u},             // the largest delta over the shortest interval
+        {296, 4294967000u, 1000, 592},       // wrapped past 2^32
+        {0, 1000, 1000, 4294966296u},        // went backwards: a huge delta, not a small one
+        {5000000, 0, 1000, 5000000},         // a burst beyond (2^32 - 1) / 1000 is not wrapped
+        {4294967295u, 0, 100, 42949672950u}, // the largest delta over the shortest interval
         {7, 7, 10000, 0},
-        {9, 0, 10000, 0},                                // truncated
+        {9, 0, 10000, 0}, // truncated
     };
     for (const RateCase &c : cases)
         EXPECT_EQ(PacketRate(c.current, c.previous, c.interval), c.rate)
@@ -108,8 +108,8 @@ DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL order)
 struct ReaderCase {
     const char *name;
     Script script;
-    std::size_t rows;      // rows in the sample
-    int buffers;           // buffers allocated (and released)
+    std::size_t rows; // rows in the sample
+    int buffers;      // buffers allocated (and released)
 };
 
 TEST(ReadInterfaceTable, ScriptedTables)
@@ -134,7 +134,8 @@ TEST(ReadInterfaceTable, ScriptedTables)
         ASSERT_EQ(sample.size(), c.rows);
         for (std::size_t i = 0; i < sample.size(); ++i) {
             const MIB_IFROW expected = makeRow(static_cast<DWORD>(i + 1));
-            EXPECT_EQ(std::memcmp(&sample[i], &expected, sizeof expected), 0) << "row " << i << " copied whole";
+            EXPECT_EQ(std::memcmp(&sample[i], &expected, sizeof expected), 0)
+                << "row " << i << " copied whole";
         }
     }
 }
