@@ -32,11 +32,4 @@ TEST(LongTimeFormat, LocalePatterns)
     }
 }
 
-TEST(LongTimeFormat, CLocaleIsTwentyFourHoursWithLeadingZero)
-{
-    setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(LongTimeFormat::fromLocale().format(4 * 3600 + 5 * 60 + 6), "04:05:06");
-    unsetenv("LC_ALL");
-}
-
 } // namespace

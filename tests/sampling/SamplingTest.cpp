@@ -72,12 +72,14 @@ Script g_script;
 
 MIB_IFROW makeRow(DWORD index)
 {
-    MIB_IFROW row{};
+    // Every byte marked, so that a row copied short shows.
+    MIB_IFROW row;
+    std::memset(&row, static_cast<int>(index), sizeof row);
     row.dwIndex = index;
     row.dwInUcastPkts = 1000 + index;
     row.dwOutUcastPkts = 2000 + index;
-    std::snprintf(reinterpret_cast<char *>(row.bDescr), sizeof row.bDescr, "if%u", index);
-    std::memset(row.bReserved, static_cast<int>(index), sizeof row.bReserved);
+    std::snprintf(reinterpret_cast<char *>(row.bDescr), sizeof row.bDescr, "if%u",
+                  static_cast<unsigned>(index));
     return row;
 }
 

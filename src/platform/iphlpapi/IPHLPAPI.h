@@ -1,12 +1,21 @@
 #pragma once
 // The interface table as the rest of the program reads it: fixed-size rows of
 // 32-bit counters and an 8-bit description, and GetIfTable with its
-// size-then-rows protocol. On Linux the rows come from rtnetlink (linux/); a
-// build for a system without a source of rows fails every call (other/).
+// size-then-rows protocol. On Windows these are the system's own records and
+// call. Elsewhere they are declared here: on Linux the rows come from
+// rtnetlink (linux/); a build for a system without a source of rows fails
+// every call (other/).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <winsock2.h>
+
+#include <iphlpapi.h>
+#else
 
 using DWORD = std::uint32_t;
 using BYTE = std::uint8_t;
@@ -53,6 +62,16 @@ struct MIB_IFTABLE {
     DWORD dwNumEntries;
     MIB_IFROW table[1]; // dwNumEntries rows follow in the buffer
 };
+
+// Fills pIfTable with one row per interface, in ascending interface index.
+// *pdwSize is the buffer's size in bytes; when pIfTable is null or *pdwSize is
+// too small, sets *pdwSize to the size needed and returns
+// ERROR_INSUFFICIENT_BUFFER. bOrder is accepted and ignored: the rows always
+// come in index order. A null pdwSize gives ERROR_INVALID_PARAMETER; any
+// failure of the kernel query gives ERROR_GEN_FAILURE and writes no rows.
+DWORD GetIfTable(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);
+#endif
+
 constexpr std::size_t MIB_IFTABLE_HEADER = offsetof(MIB_IFTABLE, table);
 
 // Bytes a buffer needs to hold n rows.
@@ -62,11 +81,3 @@ constexpr DWORD ifTableSize(std::size_t n)
 }
 
 using TMIBIfArray = std::vector<MIB_IFROW>;
-
-// Fills pIfTable with one row per interface, in ascending interface index.
-// *pdwSize is the buffer's size in bytes; when pIfTable is null or *pdwSize is
-// too small, sets *pdwSize to the size needed and returns
-// ERROR_INSUFFICIENT_BUFFER. bOrder is accepted and ignored: the rows always
-// come in index order. A null pdwSize gives ERROR_INVALID_PARAMETER; any
-// failure of the kernel query gives ERROR_GEN_FAILURE and writes no rows.
-DWORD GetIfTable(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);

@@ -1,8 +1,5 @@
 #include "platform/runtime/LongTimeFormat.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 namespace {
 
 // Replaces the composite directives by what they stand for, so that the hour
@@ -90,19 +87,6 @@ LongTimeFormat LongTimeFormat::fromPattern(std::string_view timePattern, std::st
     const Directive minute = nextDirective(p, hour.end);
     if (minute.begin != std::string::npos && minute.begin > hour.end)
         f.separator = p.substr(hour.end, minute.begin - hour.end);
-    return f;
-}
-
-LongTimeFormat LongTimeFormat::fromLocale()
-{
-    locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (loc == static_cast<locale_t>(0))
-        loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
-    if (loc == static_cast<locale_t>(0))
-        return {};
-    const LongTimeFormat f = fromPattern(nl_langinfo_l(T_FMT, loc), nl_langinfo_l(T_FMT_AMPM, loc),
-                                         nl_langinfo_l(AM_STR, loc), nl_langinfo_l(PM_STR, loc));
-    freelocale(loc);
     return f;
 }
 

@@ -18,9 +18,17 @@ struct LongTimeFormat {
     // and the designators.
     static LongTimeFormat fromPattern(std::string_view timePattern, std::string_view amPmPattern,
                                       std::string_view am, std::string_view pm);
-    // The format of the user's LC_TIME locale (from the environment); the C
-    // locale's when that cannot be loaded.
+    // The user's format, read again on every call, so that a caller told of
+    // changed regional settings gets the new one. On Linux: the LC_TIME locale
+    // of the environment, or the C locale's when that cannot be loaded
+    // (posix/). On Windows: the user's regional settings (windows/).
     static LongTimeFormat fromLocale();
+#ifdef _WIN32
+    // The format of a Windows locale named as "de-DE", or of the user's
+    // settings for LOCALE_NAME_USER_DEFAULT; the default format when the
+    // locale is unknown.
+    static LongTimeFormat fromLocaleName(const wchar_t *localeName);
+#endif
 
     // secondsOfDay in 0 .. 86399.
     std::string format(int secondsOfDay) const;
