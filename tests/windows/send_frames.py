@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Sends COUNT unicast Ethernet frames of 60 bytes from link FROM to the MAC of
+link TO, of an EtherType no protocol of the kernel takes up; prints how many
+went out."""
+import fcntl
+import socket
+import struct
+import sys
+
+SIOCGIFHWADDR = 0x8927
+ETHERTYPE = 0x88B5  # local experimental
+
+
+def mac(name):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        return fcntl.ioctl(s.fileno(), SIOCGIFHWADDR, struct.pack('256s', name.encode()))[18:24]
+
+
+def main():
+    source, target, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    frame = mac(target) + mac(source) + struct.pack('!H', ETHERTYPE) + bytes(46)
+    with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as s:
+        s.bind((source, 0))
+        print(sum(1 for _ in range(count) if s.send(frame) == len(frame)))
+
+
+if __name__ == '__main__':
+    main()
