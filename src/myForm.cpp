@@ -1,5 +1,6 @@
 #include "myForm.h"
 
+#include "RegionalSettingsFilter.h"
 #include "platform/forms/Application.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
     Cells.setTimeFormat(LongTimeFormat::fromLocale());
+    new RegionalSettingsFilter(this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# zelvo.exe under wine64 on Xvfb, in a network namespace of its own with a
+# veth pair: its caption and icon, a row a second, a burst of 20 frames each
+# way showing in one row as equal rates in both ends' cells (read from the
+# pixels of a window dump), four rows a second after 250 is typed into the
+# interval edit, and exit code 0 when its window is closed. As run_in_netns.sh, it stops the
+# prefix's Wine session and starts one inside the namespace, so that Wine's
+# interface table is the namespace's. Exit 77 (a skip) when the namespace or
+# the display cannot be made.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+session=$here/../../scripts/wine-session
+
+if [[ ${1:-} != --inside ]]; then
+    for tool in Xvfb openbox xdotool xwd xprop wmctrl ip; do
+        command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    unshare -n true 2>/dev/null || { echo "SKIP: cannot make a network namespace"; exit 77; }
+    "$session" stop
+    status=0
+    unshare -n "$0" --inside "$1" || status=$?
+    "$session" start
+    exit $status
+fi
+
+program=$2
+source "$here/../lib/xsession.sh"
+echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6
+ip link set lo up
+ip link add name zwsend type veth peer name zwrecv
+for end in zwsend zwrecv; do
+    echo 1 >/proc/sys/net/ipv6/conf/$end/disable_ipv6
+    ip link set $end up
+done
+xsession_start 1280x1024 || { echo "SKIP: no X display"; exit 77; }
+out=$(mktemp -d)
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    "$session" stop
+    xsession_stop
+    rm -rf "$out"
+}
+trap cleanup EXIT
+
+ZELVO_WINE_DISPLAY=1 "$here/../../scripts/wine-exec" "$program" >"$out/log" 2>&1 &
+pid=$!
+caption=" Zelvo - UDP packet statistics - 1.0"
+win=$(xsession_wait_window "^$caption\$" 60) || { echo "FAIL: no window named '$caption'"; cat "$out/log"; exit 1; }
+
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"\(.*\)"$/\1/')
+check "caption is exactly '$caption' (got '$name')" '[[ $name == "$caption" ]]'
+icon=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null | head -c 200)
+check "the window carries an icon" '[[ $icon == *CARDINAL* ]]'
+
+# Tall enough that a few seconds of rows stay in view.
+xdotool windowsize "$win" 400 900
+sleep 1
+read -r CW CH < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+now() { date +%s%N; }
+dump() { xwd -silent -id "$win" >"$out/$1.xwd"; }
+rows_of() { python3 "$here/../lib/xwd_rows.py" "$out/$1.xwd"; }
+clear_grid() {
+    xdotool mousemove --window "$win" 160 $((CH - 31 + 6)) click 1
+    sleep 0.3
+}
+# Checks that rows come every $1 ms: the rows added between two dumps about
+# $2 s apart, against the time that passed between them.
+check_row_rate() {
+    clear_grid
+    local t0 t1 n ms expected
+    t0=$(now)
+    dump a
+    sleep "$2"
+    dump b
+    t1=$(now)
+    n=$(($(rows_of b) - $(rows_of a)))
+    ms=$(((t1 - t0) / 1000000))
+    expected=$((ms / $1))
+    check "a row every $1 ms: $n rows in $ms ms" '[[ $n -ge $((expected * 85 / 100 - 1)) && $n -le $((expected * 115 / 100 + 1)) ]]'
+}
+check_row_rate 1000 4
+
+# A burst of 20 frames each way: at 1000 ms one row shows 20 in and 20 out at
+# both ends of the pair (equal cells), every other row shows the idle cells
+# of lo.
+clear_grid
+sleep 1.5
+sent=$(python3 "$here/send_frames.py" zwsend zwrecv 20 zwrecv zwsend 20)
+sleep 2.5
+dump burst
+python3 "$here/xwd_cells.py" "$out/burst.xwd" >"$out/cells"
+# The last three columns: lo, then the pair's ends.
+busy=$(awk '$(NF-1) != $(NF-2) || $NF != $(NF-2)' "$out/cells")
+check "the burst ($sent frames) shows in exactly one row" '[[ $(grep -c . <<<"$busy") -eq 1 ]]'
+check "that row's two ends show the same rates, not lo's" \
+    '[[ $(awk "{print (\$NF == \$(NF-1) && \$NF != \$(NF-2))}" <<<"$busy") == 1 ]]'
+idle=$(awk '$(NF-1) == $(NF-2) && $NF == $(NF-2)' "$out/cells" | wc -l)
+check "the other rows show the idle cells ($idle rows)" '[[ $idle -ge 2 ]]'
+[[ $fail == 0 ]] || { echo "cell digests (lo, the pair's ends last), row by row:"; cat "$out/cells"; }
+
+xdotool mousemove --window "$win" 115 $((CH - 31 + 17 + 6)) click 1 key ctrl+a BackSpace type --delay 20 250
+sleep 0.5
+check_row_rate 250 3
+
+xwd -silent -id "$win" >"$out/last.xwd"
+[[ -n ${ZELVO_WINE_SCREENSHOT:-} ]] && python3 "$here/../lib/xwd2png.py" "$out/last.xwd" "$ZELVO_WINE_SCREENSHOT"
+
+wmctrl -i -c "$win"
+code=0
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: still running 15 s after its window was closed"
+    fail=1
+else
+    wait "$pid" || code=$?
+    pid=
+    check "exit code 0 after closing (got $code)" '[[ $code -eq 0 ]]'
+fi
+exit $fail
