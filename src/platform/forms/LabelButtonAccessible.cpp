@@ -45,4 +45,9 @@ void makeAccessibleButton(TLabel *label)
     static const bool factoryInstalled = (QAccessible::installFactory(labelButtonFactory), true);
     (void)factoryInstalled;
     label->setProperty(ButtonProperty, true);
+    // With a tool active from the start, setting the caption has already
+    // made the plain label's interface; the next question makes ours.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(label);
+    if (made && !dynamic_cast<LabelButton *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

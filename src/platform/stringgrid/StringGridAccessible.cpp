@@ -374,6 +374,10 @@ void GridAccessibility::install(StringGrid *grid, const QString &name, CellText 
     static const bool factoryInstalled = (QAccessible::installFactory(gridFactory), true);
     (void)factoryInstalled;
     new Relay(grid, name, std::move(text));
+    // An interface made for the grid before it had a relay is not a table.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(grid);
+    if (made && !dynamic_cast<GridTable *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void GridAccessibility::setClient(Client c)
