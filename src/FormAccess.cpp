@@ -20,13 +20,12 @@
 
 namespace {
 
-// The grid's clipboard text. Held once as the string that was built and once
-// as the bytes handed to the clipboard, never as UTF-16.
+// The grid's clipboard text, written straight into the bytes the clipboard
+// keeps: held once, and never as UTF-16.
 void copyToClipboard(const TrafficTable &table, CopyRows rows)
 {
-    std::string text = copyText(table, rows);
-    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    std::string().swap(text);
+    QByteArray bytes(static_cast<qsizetype>(copyTextSize(table, rows)), Qt::Uninitialized);
+    writeCopyText(table, rows, bytes.data());
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain"), bytes);
     QGuiApplication::clipboard()->setMimeData(mime);

@@ -3,104 +3,112 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
 
-void appendNumber(std::string &out, std::uint64_t v)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, end);
-}
+// Where the clipboard text goes: first a Counter, which only adds up its size,
+// then a Writer into a buffer of exactly that size. Both passes go through the
+// same code, so the size is always right, and the text is held once.
+class Counter {
+public:
+    void put(char) { ++m_size; }
+    void put(std::string_view s) { m_size += s.size(); }
+    void putNumber(std::uint64_t v)
+    {
+        ++m_size;
+        while (v >= 10) {
+            v /= 10;
+            ++m_size;
+        }
+    }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
+// Fields are a few bytes long: copied a byte at a time, inline.
+class Writer {
+public:
+    explicit Writer(char *out) : m_out(out) {}
+    void put(char c) { *m_out++ = c; }
+    void put(std::string_view s)
+    {
+        for (const char c : s)
+            *m_out++ = c;
+    }
+    void putNumber(std::uint64_t v) { m_out = std::to_chars(m_out, m_out + 20, v).ptr; }
+
+private:
+    char *m_out;
+};
 
 // A description as one field: control characters would end the field or the
 // line, so each becomes a space.
-void appendField(std::string &out, std::string_view text)
+template <typename Out> void putField(Out &out, std::string_view text)
 {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || u == 0x7f) ? ' ' : c;
+        out.put((u < 0x20 || u == 0x7f) ? ' ' : c);
     }
 }
 
-bool shown(const TrafficTable &table, int col)
+// The interface columns that are shown (width above 0).
+std::vector<int> shownRateColumns(const TrafficTable &table)
 {
-    return table.colWidth(col) > 0;
+    std::vector<int> cols;
+    for (int col = 1; col < table.colCount(); ++col)
+        if (table.colWidth(col) > 0)
+            cols.push_back(col);
+    return cols;
 }
 
-void appendHeaderLine(std::string &out, const TrafficTable &table)
+template <typename Out> void putHeaderLine(Out &out, const TrafficTable &table, const std::vector<int> &cols)
 {
-    appendField(out, table.cell(0, 0));
-    for (int col = 1; col < table.colCount(); ++col) {
-        if (!shown(table, col))
-            continue;
+    putField(out, table.cell(0, 0));
+    for (const int col : cols) {
         const std::string description = table.cell(col, 0);
         for (const char *direction : {" in", " out"}) {
-            out += '\t';
-            appendField(out, description);
-            out += direction;
+            out.put('\t');
+            putField(out, description);
+            out.put(direction);
         }
     }
 }
 
-void appendDataLine(std::string &out, const TrafficTable &table, int row)
+template <typename Out>
+void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols,
+                 std::string &scratch)
 {
-    table.appendCell(out, 0, row);
-    for (int col = 1; col < table.colCount(); ++col) {
-        if (!shown(table, col))
-            continue;
+    scratch.clear();
+    table.appendCell(scratch, 0, row);
+    out.put(scratch);
+    for (const int col : cols) {
         std::uint64_t in = 0, outRate = 0;
         const bool written = table.rates(col, row, in, outRate);
-        out += '\t';
+        out.put('\t');
         if (written)
-            appendNumber(out, in);
-        out += '\t';
+            out.putNumber(in);
+        out.put('\t');
         if (written)
-            appendNumber(out, outRate);
+            out.putNumber(outRate);
     }
 }
 
-// Text written in pieces of about a mebibyte, then joined into one string of
-// exactly its size. At most twice the text is held at once, where a string
-// that doubles as it grows would hold up to three times it in its last growth.
-class PieceWriter {
-public:
-    PieceWriter() { m_piece.reserve(PieceSize + PieceSize / 8); }
-
-    std::string &out() { return m_piece; }
-
-    void endLine()
-    {
-        if (m_piece.size() < PieceSize)
-            return;
-        m_total += m_piece.size();
-        m_pieces.push_back(std::move(m_piece));
-        m_piece = std::string();
-        m_piece.reserve(PieceSize + PieceSize / 8);
+template <typename Out> void putText(Out &out, const TrafficTable &table, CopyRows rows)
+{
+    int first = 1, last = table.rowCount() - 1;
+    if (rows == CopyRows::Selected)
+        first = last = table.row();
+    const std::vector<int> cols = shownRateColumns(table);
+    std::string scratch;
+    putHeaderLine(out, table, cols);
+    for (int row = std::max(first, 1); row <= last; ++row) {
+        out.put('\n');
+        putDataLine(out, table, row, cols, scratch);
     }
-
-    std::string join() &&
-    {
-        if (m_pieces.empty())
-            return std::move(m_piece);
-        std::string text;
-        text.reserve(m_total + m_piece.size());
-        for (std::string &piece : m_pieces) {
-            text += piece;
-            std::string().swap(piece);
-        }
-        text += m_piece;
-        return text;
-    }
-
-private:
-    static constexpr std::size_t PieceSize = std::size_t{1} << 20;
-    std::vector<std::string> m_pieces;
-    std::string m_piece;
-    std::size_t m_total = 0;
-};
+}
 
 } // namespace
 
@@ -111,24 +119,28 @@ std::string plainCellText(const TrafficTable &table, int col, int row)
     std::uint64_t in = 0, out = 0;
     if (!table.rates(col, row, in, out))
         return std::string();
-    std::string text = "in: ";
-    appendNumber(text, in);
+    std::string text = "in: " + std::to_string(in);
     text += "; out: ";
-    appendNumber(text, out);
+    text += std::to_string(out);
     return text;
+}
+
+std::size_t copyTextSize(const TrafficTable &table, CopyRows rows)
+{
+    Counter counter;
+    putText(counter, table, rows);
+    return counter.size();
+}
+
+void writeCopyText(const TrafficTable &table, CopyRows rows, char *out)
+{
+    Writer writer(out);
+    putText(writer, table, rows);
 }
 
 std::string copyText(const TrafficTable &table, CopyRows rows)
 {
-    int first = 1, last = table.rowCount() - 1;
-    if (rows == CopyRows::Selected)
-        first = last = table.row();
-    PieceWriter writer;
-    appendHeaderLine(writer.out(), table);
-    for (int row = std::max(first, 1); row <= last; ++row) {
-        writer.out() += '\n';
-        appendDataLine(writer.out(), table, row);
-        writer.endLine();
-    }
-    return std::move(writer).join();
+    std::string text(copyTextSize(table, rows), '\0');
+    writeCopyText(table, rows, text.data());
+    return text;
 }

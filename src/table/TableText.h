@@ -25,3 +25,7 @@ enum class CopyRows {
     All,      // the header line and every data row
 };
 std::string copyText(const TrafficTable &table, CopyRows rows);
+// The same text in two steps, for a caller that has its own buffer: its size
+// in bytes, then the text written into `size` bytes at out (no terminator).
+std::size_t copyTextSize(const TrafficTable &table, CopyRows rows);
+void writeCopyText(const TrafficTable &table, CopyRows rows, char *out);

@@ -89,9 +89,8 @@ TEST(TextOfOneCell, CopiesWhatTheCellShows)
     EXPECT_EQ(copyText(table, CopyRows::All), "Time");
 }
 
-TEST(TextOfManyRows, IsExactAcrossPieces)
+TEST(TextOfManyRows, IsExactToTheByte)
 {
-    // Enough rows for several of the writer's pieces.
     TrafficTable table;
     table.setColCount(2);
     table.setRowCount(100001);
