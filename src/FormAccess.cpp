@@ -1,5 +1,6 @@
 #include "FormAccess.h"
 
+#include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/LabelButtonAccessible.h"
@@ -13,8 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QShortcut>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -31,43 +32,82 @@ void copyToClipboard(const TrafficTable &table, CopyRows rows)
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-// Shows a header cell's whole description, which a narrow column cuts off;
-// other cells have no tooltip.
+// Hovering a header cell opens its tip: the whole description, which a narrow
+// column cuts off, and the interface's plot. Other cells have no tip; moving
+// off the header or out of the grid closes it.
 class HeaderTips : public QObject {
 public:
-    explicit HeaderTips(TForm1 &form) : QObject(&form), m_form(form)
+    explicit HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
     {
         form.grid->viewport()->installEventFilter(this);
+    }
+
+    ColumnTip *tip() const { return m_tip; }
+
+    // F2: the tip of the next shown interface column after the one open.
+    void stepTip()
+    {
+        const TrafficTable &cells = m_form.Cells;
+        const int from = m_tip->isVisible() ? m_tip->column() : 0;
+        for (int i = 1; i < cells.colCount(); ++i) {
+            const int col = (from + i - 1) % (cells.colCount() - 1) + 1;
+            if (cells.colWidth(col) > 0) {
+                openBelow(col);
+                return;
+            }
+        }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ToolTip)
-            return QObject::eventFilter(watched, event);
-        auto *help = static_cast<QHelpEvent *>(event);
-        Application()->guarded([&] { showTip(*help); });
-        return true;
+        switch (event->type()) {
+        case QEvent::ToolTip: {
+            const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+            Application()->guarded([&] { hover(at); });
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (m_tip->isVisible() && headerAt(static_cast<QMouseEvent *>(event)->position().toPoint()) < 0)
+                m_tip->hide();
+            break;
+        case QEvent::Leave:
+            m_tip->hide();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
-    void showTip(const QHelpEvent &help)
+    int headerAt(QPoint at) const
     {
-        const StringGrid &grid = *m_form.grid;
-        for (int col = 0; col < m_form.Cells.colCount(); ++col) {
-            const QRect rect = grid.cellRect(col, 0);
-            if (!rect.contains(help.pos()))
-                continue;
-            QString text = QString::fromStdString(m_form.Cells.cell(col, 0));
-            if (Qt::mightBeRichText(text))
-                text = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
-            QToolTip::showText(help.globalPos(), text, grid.viewport(), rect);
+        for (int col = 0; col < m_form.Cells.colCount(); ++col)
+            if (m_form.grid->cellRect(col, 0).contains(at))
+                return col;
+        return -1;
+    }
+
+    void hover(QPoint at)
+    {
+        const int col = headerAt(at);
+        if (col < 0) {
+            m_tip->hide();
             return;
         }
-        QToolTip::hideText();
+        m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(at + QPoint(2, 16)));
+    }
+
+    void openBelow(int col)
+    {
+        const QRect header = m_form.grid->cellRect(col, 0);
+        const QPoint below(std::max(header.left(), 0), header.top() + header.height());
+        m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(below));
     }
 
     TForm1 &m_form;
+    ColumnTip *m_tip;
 };
 
 template <typename F>
@@ -117,6 +157,8 @@ void addFormAccess(TForm1 &form)
     makeAccessibleButton(form.Label3);
     form.txtInterval->setAccessibleName(QStringLiteral("Refresh every (ms)"));
     form.txtInterval->setAccessibleDescription(QStringLiteral("From 100 to 10000 milliseconds"));
-    new HeaderTips(form);
+    auto *tips = new HeaderTips(form);
     addKeys(form);
+    onKeys(form.grid, QKeySequence(Qt::Key_F2), Qt::WidgetShortcut, [tips] { tips->stepTip(); });
+    onKeys(form.grid, QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut, [tips] { tips->tip()->hide(); });
 }

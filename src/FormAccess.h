@@ -13,6 +13,9 @@
 //   Ctrl+C (Copy)           on the focused grid: the header line and the
 //                           selected row, as tab-separated text
 //   Ctrl+Shift+C            on the focused grid: the header line and every row
+//   F2                      on the focused grid: the tip of the first shown
+//                           interface column, then of the next one
+//   Escape                  on the focused grid: closes the tip
 
 class TForm1;
 

@@ -105,6 +105,12 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     return true;
 }
 
+std::uint32_t TrafficTable::intervalMs(int row) const
+{
+    checkDataCell(0, row);
+    return record(row)[0] >> TimeBits;
+}
+
 std::uint32_t *TrafficTable::record(int row)
 {
     const auto i = static_cast<std::size_t>(row - 1);

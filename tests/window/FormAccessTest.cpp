@@ -2,6 +2,7 @@
 // and its events, the Press actions, the keys, the clipboard and the header
 // tooltips, on the real TForm1 fed by a scripted interface table.
 
+#include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -278,21 +278,106 @@ TEST_F(Access, Keys)
     EXPECT_EQ(text, TForm1::AboutText());
 }
 
+// Hovers a cell; the header's tip if that opened it.
+ColumnTip *hover(TForm1 &form, int col, int row)
+{
+    QWidget *viewport = form.grid->viewport();
+    const QPoint at = form.grid->cellRect(col, row).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    auto *tip = form.findChild<ColumnTip *>();
+    return tip && tip->isVisible() ? tip : nullptr;
+}
+
 TEST_F(Access, HeadersShowTheirWholeDescription)
 {
     g_script.names = {"veth-a (Offloaded peer of the namespace)", "x"};
     tick(0);
     tick(1);
-    QWidget *viewport = form->grid->viewport();
-    const auto hover = [&](int col, int row) {
-        const QPoint at = form->grid->cellRect(col, row).center();
-        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    EXPECT_EQ(hover(1, 1), "") << "data cells have no tooltip";
-    EXPECT_EQ(hover(1, 0), "veth-a (Offloaded peer of the namespace)");
-    EXPECT_EQ(hover(0, 0), "Time");
+    EXPECT_EQ(hover(*form, 1, 1), nullptr) << "data cells have no tip";
+    ColumnTip *tip = hover(*form, 1, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "veth-a (Offloaded peer of the namespace)");
+    EXPECT_EQ(hover(*form, 1, 1), nullptr) << "and hovering one closes the header's";
+    tip = hover(*form, 0, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "Time");
+    EXPECT_TRUE(tip->plotRect().isEmpty()) << "the time column has no plot";
+}
+
+// Distance of a pixel from a colour, at its nearest within 2 pixels.
+int nearest(const QImage &image, QPoint at, const QColor &c)
+{
+    int best = 1 << 30;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor got = image.pixelColor(p);
+            best = std::min(best, std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) +
+                                      std::abs(got.blue() - c.blue()));
+        }
+    return best;
+}
+
+TEST_F(Access, TheTipPlotsTheColumnWithItsFigures)
+{
+    // wlan0 counts 2 in and 1 out a step: rows of 0, then one burst of 200 in
+    // and 100 out, then 0 again.
+    for (DWORD step : {0, 0, 0, 100, 100, 100})
+        tick(step);
+    ColumnTip *tip = hover(*form, 2, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "wlan0");
+    const QString figures = tip->figuresText();
+    EXPECT_TRUE(figures.startsWith("Peak: in 200, out 100 packets per second\n")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("Total: in 200, out 100 packets\n")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("6 rows over 6.0 s")) << figures.toStdString();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description).contains(figures));
+
+    const QRect plot = tip->plotRect();
+    ASSERT_EQ(plot.size(), QSize(320, 120));
+    const QImage image = tip->grab().toImage();
+    // Where the tip's scale puts row i's rate v.
+    const auto x = [&](int i) { return qRound(plot.left() + 1 + (i + 0.5) * (plot.width() - 2) / 6); };
+    const auto y = [&](int v) { return qRound(plot.bottom() - 1 - v * (plot.height() - 3) / 200.0); };
+    EXPECT_LT(nearest(image, {x(3), y(200)}, ColumnTip::InColour), 60) << "the burst's in";
+    EXPECT_LT(nearest(image, {x(3), y(100)}, ColumnTip::OutColour), 60) << "the burst's out";
+    EXPECT_GT(nearest(image, {x(3), y(150)}, ColumnTip::InColour), 60) << "nothing between them";
+    EXPECT_LT(nearest(image, {x(0), y(0)}, ColumnTip::InColour), 60) << "the quiet rows at the bottom";
+
+    // The tip follows new rows while it is open, within a second.
+    tick(100);
+    QTest::qWait(1200);
+    EXPECT_TRUE(tip->figuresText().contains("7 rows")) << tip->figuresText().toStdString();
+}
+
+TEST_F(Access, F2StepsThroughTheInterfacesAndEscapeCloses)
+{
+    tick(0);
+    tick(1);
+    form->Cells.setColWidth(2, 0); // wlan0 hidden
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    EXPECT_EQ(tip->description(), "eth0");
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "lo");
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "eth0");
+    QTest::keyClick(form->grid, Qt::Key_Escape);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(Access, AnEmptyTableTipsItsDescriptionAlone)
+{
+    tick(0);
+    QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    ColumnTip *tip = hover(*form, 1, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "eth0");
+    EXPECT_TRUE(tip->plotRect().isEmpty());
 }
 
 } // namespace
