@@ -1,10 +1,15 @@
-// Copying every row of a table of 1,000,000 rows and 8 interfaces as the
-// clipboard gets it: the time to build the text, and the most memory it held
-// at once beside the table, as a multiple of the text's size. The table's own
+// What the window computes from a table of 1,000,000 rows and 8 interfaces
+// when asked, never on a tick:
+// - every row copied as the clipboard gets it: the time to build the text,
+//   and the most memory it held at once beside the table, as a multiple of
+//   the text's size;
+// - a header tip's plot and figures for one column: the time, and the memory
+//   it allocated. The table's own
 // rows are calloc'd and so not counted; every other allocation goes through
 // the operator new below. The text is written as the window writes it for
 // the clipboard: its size first, then the bytes into one buffer of that size.
 
+#include "table/ColumnPlot.h"
 #include "table/TableText.h"
 
 #include <malloc.h>
@@ -115,5 +120,22 @@ int main()
     // Its own CPU time, page faults included, without what other processes took.
     std::printf("clipboard copy every row median cpu ms: %.1f\n", cpuMs[cpuMs.size() / 2]);
     std::printf("clipboard copy peak beside the table / text: %.2f\n", peakRatio);
+
+    std::vector<double> plotMs;
+    std::size_t plotBytes = 0;
+    for (int run = 0; run < 9; ++run) {
+        const std::size_t before = g_live;
+        g_peak = before;
+        const double cpu0 = threadMillis();
+        const std::vector<PlotSpan> spans = plotSpans(table, 1 + run % Interfaces, 320);
+        const ColumnFigures figures = columnFigures(table, 1 + run % Interfaces);
+        plotMs.push_back(threadMillis() - cpu0);
+        plotBytes = std::max(plotBytes, g_peak - before);
+        if (spans.size() != 320 || figures.rows != Rows)
+            return 1;
+    }
+    std::sort(plotMs.begin(), plotMs.end());
+    std::printf("plot of one column, 320 pixels, median cpu ms: %.1f\n", plotMs[plotMs.size() / 2]);
+    std::printf("plot of one column bytes allocated: %zu\n", plotBytes);
     return 0;
 }
