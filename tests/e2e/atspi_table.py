@@ -2,8 +2,9 @@
 
 Finds the table named "UDP packet statistics" and the "Clear grid" push
 button, checks the newest row's loopback rate cell against the 200 datagrams
-a second that udp_pace.py sends, then presses "Clear grid" through its action
-and checks that the row count falls.
+a second that udp_pace.py sends, copies the table with Ctrl+Shift+C and reads
+it back as another program pastes it, then presses "Clear grid" through its
+action and checks that the row count falls.
 """
 import os
 import re
@@ -13,7 +14,7 @@ import time
 
 import pyatspi
 
-program = sys.argv[1]
+program, probe = sys.argv[1], sys.argv[2]
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", LC_ALL="C")
 proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 failed = False
@@ -87,6 +88,18 @@ try:
     time_text = cells.getAccessibleAt(rows - 1, 0).name
     check(f"the newest row's time reads as a time (got '{time_text}')",
           re.fullmatch(r"\d{1,2}:\d\d:\d\d( [AP]M)?", time_text) is not None)
+
+    # Ctrl+Shift+C on the focused grid, then pasted by another program.
+    win = subprocess.run(["xdotool", "search", "--name", "Zelvo - UDP packet statistics"],
+                         capture_output=True, text=True).stdout.split()
+    if win:
+        subprocess.run(["xdotool", "windowactivate", "--sync", win[0], "key", "ctrl+shift+c"], check=False)
+    time.sleep(0.5)
+    pasted = subprocess.run([probe], capture_output=True, text=True, timeout=20).stdout.split("\n")
+    check(f"the pasted table starts with the header line (got {pasted[:1]})",
+          pasted[0] == "Time\tlo in\tlo out")
+    check(f"and holds every row, each time, in, out ({len(pasted) - 1} rows)",
+          len(pasted) - 1 >= rows and all(re.fullmatch(r"[^\t]+\t\d+\t\d+", line) for line in pasted[1:]))
 
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]

@@ -2,10 +2,12 @@
 # The real program as an assistive tool sees it, under Xvfb with a session bus
 # and the AT-SPI registry of its own, in a network namespace the test makes:
 # the table is found, the newest row's loopback rates are read against the
-# datagrams the test sends, and "Clear grid" is pressed through its action.
+# datagrams the test sends, the table copied with Ctrl+Shift+C is pasted by
+# another program, and "Clear grid" is pressed through its action.
 # Exits 77 (skipped) where the namespace or the bus cannot be had.
 set -euo pipefail
 program=$(realpath "$1")
+probe=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 
@@ -21,7 +23,7 @@ if [[ ${ZELVO_ATSPI_INSIDE:-} != 1 ]]; then
     unshare -n true 2>/dev/null || skip "cannot make a network namespace (needs root or user namespaces)"
     # Everything from here on, Xvfb and both buses included, runs inside the
     # namespace, so their sockets, abstract ones too, are all in one place.
-    ZELVO_ATSPI_INSIDE=1 exec unshare -n -- bash "$0" "$program"
+    ZELVO_ATSPI_INSIDE=1 exec unshare -n -- bash "$0" "$program" "$probe"
 fi
 
 ip link set lo up
@@ -48,8 +50,8 @@ dbus-run-session -- bash -c '
     # What a desktop does when a screen reader is turned on.
     dbus-send --session --dest=org.a11y.Bus --type=method_call /org/a11y/bus \
         org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true
-    "$1" "$2" "$3"
-' bash "$python" "$here/atspi_table.py" "$program"
+    "$1" "$2" "$3" "$4"
+' bash "$python" "$here/atspi_table.py" "$program" "$probe"
 code=$?
 set -e
 if [[ $code -eq 127 ]]; then
