@@ -6,7 +6,6 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
