@@ -176,13 +176,15 @@ void ColumnTip::paintPlot(QPainter &p, const QRect &area) const
                 p.drawLine(QPointF(x(i), y(lo)), QPointF(x(i), y(hi)));
         }
     }
-    // The highest rates as lines, each over a white halo.
+    // The highest rates as lines over white halos. The out line is the wider
+    // one, under the in line, so that where the two rates are equal (as on
+    // loopback) it still shows as an edge on either side.
     p.setRenderHint(QPainter::Antialiasing);
-    for (const QColor &c : {OutColour, InColour}) {
+    const auto line = [&](bool in) {
         QPainterPath path;
         for (int i = 0; i < n; ++i) {
             const PlotSpan &s = m_spans[static_cast<std::size_t>(i)];
-            const QPointF at(x(i), y(c == InColour ? s.inMax : s.outMax));
+            const QPointF at(x(i), y(in ? s.inMax : s.outMax));
             if (i == 0)
                 path.moveTo(at);
             else
@@ -190,9 +192,16 @@ void ColumnTip::paintPlot(QPainter &p, const QRect &area) const
         }
         if (n == 1)
             path.lineTo(path.currentPosition() + QPointF(1, 0));
-        p.strokePath(path, QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.strokePath(path, QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
+        return path;
+    };
+    const QPainterPath in = line(true), out = line(false);
+    const auto pen = [](const QColor &c, double width) {
+        return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+    p.strokePath(out, pen(Qt::white, 7));
+    p.strokePath(in, pen(Qt::white, 5));
+    p.strokePath(out, pen(OutColour, 4.5));
+    p.strokePath(in, pen(InColour, 2));
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // The peak on the axis, and the legend.
