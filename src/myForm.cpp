@@ -1,6 +1,7 @@
 #include "myForm.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/CaptionFit.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "sampling/InterfaceReader.h"
@@ -58,15 +59,6 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
 {
     w->setFont(faceFont(face));
     w->setGeometry(left, top, width, height);
-    return w;
-}
-
-// Captions keep their places but grow to show their whole text when the
-// face that stands in for the designed one is wider.
-template <typename W> W *placeCaption(W *w, const char *face, int left, int top, int width, int height)
-{
-    place(w, face, left, top, width, height);
-    w->resize(std::max(width, w->sizeHint().width()), height);
     return w;
 }
 
@@ -156,21 +148,20 @@ void TForm1::createLayout()
 void TForm1::createStrip()
 {
     chkAutoScroll =
-        placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
-    chkAutoFit =
-        placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+        place(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit = place(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
     for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
         c->setChecked(true);
         colour(c, DarkRed, Qt::white);
     }
 
-    lblClear = placeCaption(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
-    Label3 = placeCaption(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
+    lblClear = place(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
+    Label3 = place(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
     for (TLabel *l : {lblClear, Label3})
         setTextColour(l, Yellow);
 
-    Label1 = placeCaption(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
-    Label2 = placeCaption(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
+    Label1 = place(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
+    Label2 = place(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
     for (QLabel *l : {Label1, Label2})
         setTextColour(l, Qt::white);
 
@@ -180,6 +171,10 @@ void TForm1::createStrip()
     txtInterval->setMaxLength(5);
     txtInterval->setTextMargins(0, 0, 0, 0);
     colour(txtInterval, DarkRed, Yellow);
+
+    // A caption wider than its box in the face that stands in for the designed
+    // one shows whole, as far as the next control allows.
+    widenToFitCaption({chkAutoScroll, chkAutoFit, lblClear, Label3, Label1, Label2});
 }
 
 void TForm1::wireEvents()

@@ -3,12 +3,14 @@
 
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FontSubstitutes.h"
 
 #include <QThreadPool>
 
 int main(int argc, char **argv)
 {
     keepFreedMemory();
+    installFontSubstitutions();
     TApplication app(argc, argv);
     // Qt's raster engine splits every fill taller than about a hundred lines
     // (the scroll bar's, on each tick) into tasks for the global thread pool
