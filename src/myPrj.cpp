@@ -3,6 +3,7 @@
 
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/DisplayCheck.h"
 #include "platform/forms/FontSubstitutes.h"
 
 #include <QThreadPool>
@@ -11,7 +12,9 @@ int main(int argc, char **argv)
 {
     keepFreedMemory();
     installFontSubstitutions();
+    DisplayCheck displayCheck("zelvo", argc, argv);
     TApplication app(argc, argv);
+    displayCheck.done();
     // Qt's raster engine splits every fill taller than about a hundred lines
     // (the scroll bar's, on each tick) into tasks for the global thread pool
     // and waits for them. For fills this narrow the hand-offs cost far more
