@@ -6,7 +6,21 @@
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/FontSubstitutes.h"
 
+#include <QIcon>
 #include <QThreadPool>
+
+namespace {
+
+// The program's icon, compiled in at the sizes window systems ask for.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icon/zelvo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,6 +37,7 @@ int main(int argc, char **argv)
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     app.Title = QStringLiteral("Zelvo - UDP Packet counter");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
+    QApplication::setWindowIcon(programIcon());
 
     TForm1 Form1;
     app.MainForm = &Form1;
