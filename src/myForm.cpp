@@ -62,6 +62,13 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
+// Captions take their designed boxes; widenToFitCaption() lets the few that
+// do not fit there grow, once every neighbour has its place.
+template <typename W> W *placeCaption(W *w, const char *face, int left, int top, int width, int height)
+{
+    return place(w, face, left, top, width, height);
+}
+
 // Every handler runs through the application, so no exception reaches Qt.
 template <typename F> auto guard(F handler)
 {
@@ -148,20 +155,21 @@ void TForm1::createLayout()
 void TForm1::createStrip()
 {
     chkAutoScroll =
-        place(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
-    chkAutoFit = place(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+        placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit =
+        placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
     for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
         c->setChecked(true);
         colour(c, DarkRed, Qt::white);
     }
 
-    lblClear = place(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
-    Label3 = place(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
+    lblClear = placeCaption(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
+    Label3 = placeCaption(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
     for (TLabel *l : {lblClear, Label3})
         setTextColour(l, Yellow);
 
-    Label1 = place(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
-    Label2 = place(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
+    Label1 = placeCaption(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
+    Label2 = placeCaption(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
     for (QLabel *l : {Label1, Label2})
         setTextColour(l, Qt::white);
 

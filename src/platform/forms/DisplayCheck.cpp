@@ -38,8 +38,7 @@ std::string variable(const char *name)
 bool platformArgument(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
-            std::strncmp(argv[i], "-platform=", 10) == 0)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             return true;
     }
     return false;
@@ -96,12 +95,23 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         release(lock);
 }
 
+// Only where Qt's windows go to an X server or a Wayland compositor does a
+// missing variable mean there is nowhere to show them.
+bool needsDisplayVariable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 DisplayCheck::DisplayCheck(const char *program, int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM") &&
-        !platformArgument(argc, argv))
+    if (needsDisplayVariable() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM") && !platformArgument(argc, argv))
         failStart(std::string(program) +
                   ": no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                   "to try it without a desktop: xvfb-run -a " +

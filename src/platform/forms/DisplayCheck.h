@@ -4,8 +4,9 @@
 // is wrong and ends with status 1 instead.
 
 // Made before the application object and done() once that exists:
-// - with no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and no -platform
-//   argument, prints that no display was found and exits with status 1;
+// - on a system of X11 and Wayland, with no DISPLAY, WAYLAND_DISPLAY,
+//   QT_QPA_PLATFORM and no -platform argument, prints that no display was
+//   found and exits with status 1;
 // - otherwise holds Qt's messages back until done(). If Qt gives up on its
 //   platform plugin in between (a display that is set but cannot be
 //   opened), prints one line naming the display instead of them and exits
