@@ -7,16 +7,26 @@
 #include "platform/forms/FontSubstitutes.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QThreadPool>
 
 namespace {
 
-// The program's icon, compiled in at the sizes window systems ask for.
+// The program's icon, compiled in at the sizes window systems ask for. Read
+// as PNG and nothing else: a reader that may guess the format loads every
+// image plugin on the system to ask it, even when told the format.
 QIcon programIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icon/zelvo-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/icon/zelvo-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
