@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The built program where no display can be had: with none set, and with one
-# set where no X server listens. Each time one line on standard error that
+# The built program where no display can be had: with none set, with one set
+# where no X server listens, and with a Wayland one that is not there. Each time one line on standard error that
 # says so, nothing else, and status 1 (not Qt's abort, 134).
 set -uo pipefail
 program=$1
@@ -33,4 +33,8 @@ else
     expect "DISPLAY=:9999 with nothing there" "zelvo: cannot open the display (DISPLAY=:9999)" \
         -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999
 fi
+# The Wayland client library writes its own complaint to descriptor 2; that is held back too.
+expect "WAYLAND_DISPLAY set, no compositor, no XDG_RUNTIME_DIR" \
+    "zelvo: cannot open the display (WAYLAND_DISPLAY=zelvo-nothing-here, QT_QPA_PLATFORM=wayland)" \
+    -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=zelvo-nothing-here QT_QPA_PLATFORM=wayland
 exit $fail

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct HeldMessage {
@@ -26,8 +28,40 @@ struct Holding {
     std::string program;
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> messages;
+    // Libraries below Qt (the Wayland client's) write to descriptor 2
+    // themselves; meanwhile it is a temporary file, and this the real one.
+    int standardError = -1;
+    std::FILE *written = nullptr;
 };
 Holding g_holding;
+
+void captureStandardError()
+{
+    std::fflush(stderr);
+    g_holding.written = std::tmpfile();
+    g_holding.standardError = g_holding.written ? ::dup(STDERR_FILENO) : -1;
+    if (g_holding.standardError >= 0)
+        ::dup2(::fileno(g_holding.written), STDERR_FILENO);
+}
+
+// Descriptor 2 is the real one again; what was written meanwhile follows
+// unless it is dropped.
+void restoreStandardError(bool passOn)
+{
+    if (g_holding.standardError < 0)
+        return;
+    std::fflush(stderr);
+    ::dup2(g_holding.standardError, STDERR_FILENO);
+    ::close(g_holding.standardError);
+    g_holding.standardError = -1;
+    std::rewind(g_holding.written);
+    char buffer[4096];
+    std::size_t n;
+    while (passOn && (n = std::fread(buffer, 1, sizeof buffer, g_holding.written)) > 0)
+        std::fwrite(buffer, 1, n, stderr);
+    std::fclose(g_holding.written);
+    g_holding.written = nullptr;
+}
 
 std::string variable(const char *name)
 {
@@ -60,6 +94,7 @@ std::string displaySettings()
 
 [[noreturn]] void failStart(const std::string &line)
 {
+    restoreStandardError(false);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     // The application object is half made; nothing of it is to be torn down.
@@ -71,6 +106,7 @@ std::string displaySettings()
 void release(std::unique_lock<std::mutex> &lock)
 {
     qInstallMessageHandler(g_holding.previous);
+    restoreStandardError(true);
     std::vector<HeldMessage> messages;
     messages.swap(g_holding.messages);
     lock.unlock();
@@ -120,6 +156,7 @@ DisplayCheck::DisplayCheck(const char *program, int argc, char **argv)
     g_holding.program = program;
     g_holding.messages.clear();
     g_holding.previous = qInstallMessageHandler(holdMessage);
+    captureStandardError();
     m_holding = true;
 }
 

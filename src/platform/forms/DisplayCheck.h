@@ -7,10 +7,11 @@
 // - on a system of X11 and Wayland, with no DISPLAY, WAYLAND_DISPLAY,
 //   QT_QPA_PLATFORM and no -platform argument, prints that no display was
 //   found and exits with status 1;
-// - otherwise holds Qt's messages back until done(). If Qt gives up on its
-//   platform plugin in between (a display that is set but cannot be
-//   opened), prints one line naming the display instead of them and exits
-//   with status 1. done() passes the held messages on as Qt would have.
+// - otherwise holds Qt's messages, and whatever else is written to standard
+//   error, back until done(). If Qt gives up on its platform plugin in
+//   between (a display that is set but cannot be opened), prints one line
+//   naming the display instead of them and exits with status 1. done()
+//   passes what was held on as it would have gone.
 class DisplayCheck {
 public:
     DisplayCheck(const char *program, int argc, char **argv);
