@@ -129,6 +129,9 @@ void TForm1::createLayout()
     grid = new StringGrid(Cells, pnlGrid);
     grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // it gives way to the strip
     grid->setFont(faceFont("Arial"));
+    // The cell painter sets every pixel of a cell (its two lines, the rest
+    // erased before the text), and its text overflows only downwards.
+    grid->setCellsCoverTheirRects(true);
     setTextColour(grid, Qt::white);
     panel->addWidget(grid, 1);
 

@@ -78,3 +78,37 @@ bench_traffic_netns() {
     ip netns exec "$NETNS" ping -q -i 0.05 127.0.0.1 >/dev/null 2>&1 &
     BENCH_PIDS+=($!)
 }
+
+# A display number that neither an X server nor xtrace holds.
+bench_free_display() {
+    local n
+    for n in $(seq 200 249); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        echo ":$n"
+        return 0
+    done
+    echo "no free X display" >&2
+    return 1
+}
+
+# The window's client size "W H".
+bench_client_size() {
+    DISPLAY=$1 xwininfo -id "$2" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
+# Maximises the window of CAPTION on DISPLAY and sets its interval to 100 ms
+# through the edit box, as a user would: click into it, select all, type.
+# Prints the window's id.
+bench_zelvo_full_speed() {
+    local display=$1 caption=$2 win w h
+    win=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n1)
+    DISPLAY=$display wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+    sleep 0.5
+    read -r w h < <(bench_client_size "$display" "$win")
+    # The edit box: 101, 17 in the strip, which is the bottom 30 pixels of the
+    # grid's panel inside its 1-pixel border.
+    DISPLAY=$display xdotool mousemove --window "$win" $((1 + 101 + 15)) $((h - 31 + 17 + 6)) click 1
+    sleep 0.2
+    DISPLAY=$display xdotool key ctrl+a type 100
+    echo "$win"
+}

@@ -95,6 +95,19 @@ protected:
         return window.copy(grid->viewport()->geometry()).convertToFormat(QImage::Format_RGB32);
     }
     QImage viewportShot() { return shot().copy(grid->viewport()->geometry()); }
+    // What a tick does: one row more, selected, then a repaint from it; the
+    // cells painted for it.
+    int growByATick()
+    {
+        drawn = 0;
+        grid->suspendRedraw();
+        model.setRowCount(model.rowCount() + 1);
+        model.setRow(model.rowCount() - 1);
+        grid->resumeRedraw();
+        grid->invalidateFrom(model.rowCount() - 1);
+        settle();
+        return drawn;
+    }
 
     QWidget *port() const { return grid->viewport(); }
 
@@ -461,14 +474,7 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
     shape({40, 30}, 2, 1);
     show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
     for (int tick = 0; tick < 12; ++tick) {
-        drawn = 0;
-        grid->suspendRedraw();
-        model.setRowCount(model.rowCount() + 1);
-        model.setRow(model.rowCount() - 1);
-        grid->resumeRedraw();
-        grid->invalidateFrom(model.rowCount() - 1);
-        settle();
-        const int drawnByTick = drawn;
+        const int drawnByTick = growByATick();
         ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
         // Once scrolling: the first row below the fixed one and the new last
         // row, each with the row above it for its overflow.
@@ -481,6 +487,32 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
     settle();
     EXPECT_EQ(screen(), viewportShot());
     QTest::keyClick(grid.get(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(screen(), viewportShot());
+}
+
+// Cells that cover their rects and overflow only downwards, as the traffic
+// cells do: a tick paints the new row alone, and the last row's overflow into
+// the strip below it still shows.
+TEST_F(GridTest, CoveringCellsRepaintOnlyTheNewRow)
+{
+    grid->setCellsCoverTheirRects(true);
+    grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
+        ++drawn;
+        painter.fillRect(rect, cellColor(col, row));
+        painter.fillRect(QRect(rect.left() + 3, rect.bottom() - 1, 5, 4), QColor(0, 0, 10 + row % 200));
+    };
+    shape({40, 30}, 2, 1);
+    show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
+    for (int tick = 0; tick < 12; ++tick) {
+        const int drawnByTick = growByATick();
+        ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
+        // Once the scroll bar has come and the rows scroll.
+        if (tick > 6) {
+            EXPECT_EQ(drawnByTick, 2) << "tick " << tick;
+        }
+    }
+    QTest::keyClick(grid.get(), Qt::Key_PageUp);
     settle();
     EXPECT_EQ(screen(), viewportShot());
 }

@@ -169,6 +169,37 @@ TEST_F(Window, TicksAddRowsAndTheColumnsFit)
     EXPECT_EQ(widths(), (std::vector<int>{64, wider, wider, wider})) << "a resize refits";
 }
 
+// With auto scroll each tick moves the painted rows up and paints only the new
+// one; the window shows what a full repaint of the real cells would.
+TEST_F(Window, ScrollingTicksPaintOnlyTheNewRow)
+{
+    const StringGrid::DrawCellHandler draw = form->grid->onDrawCell;
+    int drawn = 0;
+    form->grid->onDrawCell = [&](QPainter &painter, int col, int row, const QRect &rect) {
+        ++drawn;
+        draw(painter, col, row, rect);
+    };
+    QWidget *port = form->grid->viewport();
+    DWORD packets = 0;
+    for (int tick = 0; tick < 14; ++tick) {
+        packets += 997u * static_cast<DWORD>(tick * tick % 7 + 1);
+        drawn = 0;
+        this->tick(packets);
+        QTest::qWait(20);
+        const QImage shown = form->screen()
+                                 ->grabWindow(form->winId())
+                                 .toImage()
+                                 .copy(QRect(port->mapTo(form.get(), QPoint(0, 0)), port->size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const int drawnByTick = drawn;
+        ASSERT_EQ(shown, port->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "tick " << tick;
+        if (form->grid->topRow() > 2) {
+            EXPECT_EQ(drawnByTick, form->Cells.colCount()) << "tick " << tick;
+        }
+    }
+    EXPECT_GT(form->grid->topRow(), 2) << "the ticks scrolled";
+}
+
 TEST_F(Window, ShowHideMenu)
 {
     tick(0);

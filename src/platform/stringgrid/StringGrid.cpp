@@ -218,6 +218,15 @@ void StringGrid::setColor(const QColor &color)
     flush();
 }
 
+void StringGrid::setCellsCoverTheirRects(bool cover)
+{
+    if (cover == m_cellsCover)
+        return;
+    m_cellsCover = cover;
+    m_fullDirty = true;
+    flush();
+}
+
 // --- Geometry ---------------------------------------------------------------
 
 int StringGrid::pageRows() const
@@ -432,8 +441,10 @@ void StringGrid::flush()
                 port->scroll(0, dy, area);
                 // Qt repaints the strip that came into view. The row where the
                 // old first row landed still shows, beneath its own drawing,
-                // the overflow of the row that was above it then.
-                port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
+                // the overflow of the row that was above it then, unless
+                // cells hide that.
+                if (!m_cellsCover)
+                    port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
             }
         }
         if (m_dirtyFromRow != noDirtyRow) {
@@ -469,20 +480,29 @@ void StringGrid::paintEvent(QPaintEvent *event)
 
 // Paints one rectangle of the repainted region: cleared to the grid's colour,
 // then every cell that reaches into it, starting one row and one column
-// earlier so that their overflow into the rectangle is painted as well.
+// earlier so that their overflow into the rectangle is painted as well. Cells
+// that cover their rects need neither the clearing under them nor the earlier
+// column; the earlier row only where its overflow falls outside the cells.
 void StringGrid::paintArea(QPainter &painter, const QRect &area)
 {
     painter.setClipRect(area);
-    painter.fillRect(area, m_color);
-    if (!onDrawCell || m_widths.empty())
+    if (!onDrawCell || m_widths.empty()) {
+        painter.fillRect(area, m_color);
         return;
+    }
+    if (m_cellsCover)
+        clearOutsideCells(painter, area);
+    else
+        painter.fillRect(area, m_color);
 
-    const int firstDisplay = std::max(0, area.top() / rowHeight - 1);
-    const int lastDisplay = std::min(displayCount() - 1, area.bottom() / rowHeight);
+    const int count = displayCount();
+    const int areaDisplay = area.top() / rowHeight;
+    const int firstDisplay = std::max(0, m_cellsCover ? std::min(areaDisplay, count - 1) : areaDisplay - 1);
+    const int lastDisplay = std::min(count - 1, area.bottom() / rowHeight);
     const int scrollX = horizontalScrollBar()->value();
     const int lastCol = std::min(colFrom(area.right() + scrollX), static_cast<int>(m_widths.size()) - 1);
     int firstCol = colFrom(area.left() + scrollX);
-    for (int c = firstCol - 1; c >= 0; --c) {
+    for (int c = firstCol - 1; c >= 0 && !m_cellsCover; --c) {
         if (m_widths[static_cast<std::size_t>(c)] > 0) {
             firstCol = c;
             break;
@@ -499,6 +519,21 @@ void StringGrid::paintArea(QPainter &painter, const QRect &area)
             onDrawCell(painter, col, row, QRect(colLeft(col) - scrollX, top, width, rowHeight));
         }
     }
+}
+
+// Clears the part of the area that no cell covers: right of the last column,
+// and below the last row.
+void StringGrid::clearOutsideCells(QPainter &painter, const QRect &area)
+{
+    const int cellsRight = m_colRight.back() - horizontalScrollBar()->value();
+    const int cellsBottom = displayCount() * rowHeight;
+    if (area.right() >= cellsRight)
+        painter.fillRect(QRect(QPoint(std::max(area.left(), cellsRight), area.top()), area.bottomRight()),
+                         m_color);
+    if (area.bottom() >= cellsBottom && area.left() < cellsRight)
+        painter.fillRect(QRect(QPoint(area.left(), std::max(area.top(), cellsBottom)),
+                               QPoint(std::min(area.right(), cellsRight - 1), area.bottom())),
+                         m_color);
 }
 
 // --- Input --------------------------------------------------------------------

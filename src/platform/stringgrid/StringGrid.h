@@ -15,6 +15,13 @@
 // system's erase), and so is everything outside the cells. The painter is
 // clipped to the area being repainted; a cell painter must not widen the clip.
 //
+// Cells that cover their rects (setCellsCoverTheirRects): the cell painter
+// promises that a cell sets every pixel of its rect and draws outside it only
+// below, into the row underneath. A cell then hides whatever the row above it
+// overflowed, so a repaint paints only the rows that reach into the area, a
+// scroll repaints only the rows that came into view, and only what lies
+// outside the cells is cleared to color().
+//
 // Redraw suspension: between suspendRedraw() and the matching resumeRedraw()
 // nothing is painted, whatever changes. Resuming paints nothing by itself;
 // invalidate() (everything) or invalidateFrom() (only rows from a given row on
@@ -68,6 +75,9 @@ public:
     // Colour of everything that is not a cell; RGB(183, 0, 0) by default.
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+
+    bool cellsCoverTheirRects() const { return m_cellsCover; }
+    void setCellsCoverTheirRects(bool cover);
 
     // First non-fixed row shown; it never goes past the row that leaves the
     // last row fully visible at the bottom.
@@ -129,6 +139,7 @@ private:
     void takeShape();
     void updateScrollBars();
     void paintArea(QPainter &painter, const QRect &area);
+    void clearOutsideCells(QPainter &painter, const QRect &area);
     void flush();
     void selectRow(int row);
     void updateHoverCursor(QPoint pos);
@@ -137,6 +148,7 @@ private:
 
     GridModel &m_model;
     QColor m_color{183, 0, 0};
+    bool m_cellsCover = false;
 
     // The shape as last taken from the model; colRight[c] is the exclusive
     // right edge of column c in content pixels (hidden columns add nothing).
