@@ -66,7 +66,16 @@ protected:
             this,
             [this] {
                 m_checkPending = false;
-                if (!m_painted || look() != *m_painted)
+                if (!m_painted) {
+                    update();
+                    return;
+                }
+                const Look now = look();
+                if (now == *m_painted)
+                    return;
+                if (onlySliderMoved(*m_painted, now))
+                    update(QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]));
+                else
                     update();
             },
             Qt::QueuedConnection);
@@ -88,6 +97,18 @@ private:
         qint64 palette;
         bool operator==(const Look &) const = default;
     };
+
+    static constexpr std::size_t SliderPart = 1, AddPagePart = 4, SubPagePart = 5;
+
+    // Whether the two looks differ only in where the slider and the pages
+    // beside it are. The flat style draws the pages as the groove, so then
+    // only the pixels the slider left or newly covers change.
+    static bool onlySliderMoved(Look a, const Look &b)
+    {
+        for (std::size_t part : {SliderPart, AddPagePart, SubPagePart})
+            a.parts[part] = b.parts[part];
+        return a == b;
+    }
 
     Look look() const
     {
@@ -186,8 +207,11 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     auto *flat = new FlatScrollBarStyle;
     flat->setParent(this);
-    verticalScrollBar()->setStyle(flat);
-    horizontalScrollBar()->setStyle(flat);
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setStyle(flat);
+        // The flat style fills the whole bar first: nothing beneath it need be painted.
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The paint event clears what it repaints itself; being opaque also lets
