@@ -12,8 +12,9 @@
       sent and received between T0 and T1, per tick: requests and their bytes,
       replies and events, and the pixels the server is asked to move, split
       into copies within the server (CopyArea) and images handed to it
-      (PutImage and MIT-SHM PutImage). A copy of at least half the WIDTH x
-      HEIGHT viewport counts as a full-viewport copy.
+      (PutImage and MIT-SHM PutImage), each cut to its GC's clip rectangles.
+      A copy of at least half the WIDTH x HEIGHT window counts as a
+      full-viewport copy.
 """
 import collections
 import os
@@ -62,6 +63,22 @@ def between(path, ticks):
 
 LINE = re.compile(r"^(\d+\.\d+) \d+:([<>]):[0-9a-f]*:\s*(\d*):? ?(.*)$")
 FIELD = re.compile(r"([a-z-]+)=(-?\d+)")
+GC = re.compile(r"\b(?:gc|cid)=(0x[0-9a-f]+)")
+CLIP_RECT = re.compile(r"x=(-?\d+) y=(-?\d+) w=(\d+) h=(\d+)")
+
+
+def overlap(a, b):
+    """Area shared by two rectangles (x, y, w, h)."""
+    w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return max(0, w) * max(0, h)
+
+
+def drawn_area(rect, clip):
+    """Pixels of rect that a GC with clip rectangles (None: no clip) lets through."""
+    if clip is None:
+        return rect[2] * rect[3]
+    return sum(overlap(rect, c) for c in clip)  # banded clip rectangles do not overlap
 
 
 def xtrace(path, t0, t1, ticks, width, height):
@@ -69,6 +86,7 @@ def xtrace(path, t0, t1, ticks, width, height):
     kinds = collections.Counter()
     copied = put = full_copies = 0
     viewport = width * height
+    clips = {}  # gc -> clip rectangles in destination pixels, or None
     with open(path, errors="replace") as f:
         for line in f:
             m = LINE.match(line)
@@ -85,14 +103,26 @@ def xtrace(path, t0, t1, ticks, width, height):
             name = text.split(":", 1)[1].split()[0] if ":" in text else text.split()[0]
             kinds[name] += 1
             fields = dict(FIELD.findall(text))
-            if name == "CopyArea":
-                area = int(fields.get("width", 0)) * int(fields.get("height", 0))
+            gc = GC.search(text)
+            gc = gc.group(1) if gc else None
+            if name == "CreateGC" or (name == "ChangeGC" and "clip-mask=None" in text):
+                clips[gc] = None
+            elif name == "SetClipRectangles":
+                ox, oy = int(fields.get("clip-x-origin", 0)), int(fields.get("clip-y-origin", 0))
+                clips[gc] = [(int(x) + ox, int(y) + oy, int(w), int(h))
+                             for x, y, w, h in CLIP_RECT.findall(text)]
+            elif name == "CopyArea":
+                area = drawn_area((int(fields.get("dst-x", 0)), int(fields.get("dst-y", 0)),
+                                   int(fields.get("width", 0)), int(fields.get("height", 0))),
+                                  clips.get(gc))
                 copied += area
                 full_copies += area * 2 >= viewport
             elif name == "PutImage":
+                x = fields.get("dst-x", 0)
+                y = fields.get("dst-y", 0)
                 w = fields.get("src-width", fields.get("width", 0))
                 h = fields.get("src-height", fields.get("height", 0))
-                put += int(w) * int(h)
+                put += drawn_area((int(x), int(y), int(w), int(h)), clips.get(gc))
     print(f"X requests per tick: {sent / ticks:.2f}")
     print(f"X request bytes per tick: {sent_bytes / ticks:.0f}")
     print(f"X replies and events per tick: {received / ticks:.2f}")
