@@ -1,5 +1,6 @@
 #include "platform/stringgrid/StringGrid.h"
 
+#include <QAbstractEventDispatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -47,7 +48,9 @@ void reportError(std::exception_ptr error)
 // last row), while the slider, once it is short, moves by a pixel only every
 // so many rows. The changes of one event are weighed together once it is
 // handled, so that a range change and the value change that follows it are
-// judged by where they leave the slider.
+// judged by where they leave the slider. That is when the event dispatcher
+// reports itself awake (after the events it waited for, or before those it
+// is asked to process): no event of its own, so nothing wakes the loop again.
 class SteadyScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
@@ -61,24 +64,34 @@ protected:
         }
         if (m_checkPending)
             return;
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
+        if (!dispatcher) {
+            updateIfChanged();
+            return;
+        }
         m_checkPending = true;
-        QMetaObject::invokeMethod(
-            this,
+        connect(
+            dispatcher, &QAbstractEventDispatcher::awake, this,
             [this] {
                 m_checkPending = false;
-                if (!m_painted) {
-                    update();
-                    return;
-                }
-                const Look now = look();
-                if (now == *m_painted)
-                    return;
-                if (onlySliderMoved(*m_painted, now))
-                    update(QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]));
-                else
-                    update();
+                updateIfChanged();
             },
-            Qt::QueuedConnection);
+            Qt::SingleShotConnection);
+    }
+
+    void updateIfChanged()
+    {
+        if (!m_painted) {
+            update();
+            return;
+        }
+        const Look now = look();
+        if (now == *m_painted)
+            return;
+        if (onlySliderMoved(*m_painted, now))
+            update(QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]));
+        else
+            update();
     }
 
     void paintEvent(QPaintEvent *event) override
