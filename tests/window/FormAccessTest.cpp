@@ -5,6 +5,7 @@
 #include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FontSubstitutes.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
 
@@ -386,6 +387,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    installFontSubstitutions();
     TApplication app(argc, argv);
     app.Title = QStringLiteral("Zelvo - UDP Packet counter");
     ::testing::InitGoogleTest(&argc, argv);
