@@ -1,19 +1,17 @@
 #include "platform/stringgrid/StringGrid.h"
 
+#include "platform/stringgrid/FlatScrollBarStyle.h"
+#include "platform/stringgrid/SteadyScrollBar.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -40,125 +38,6 @@ void reportError(std::exception_ptr error)
         qWarning("StringGrid: unknown error");
     }
 }
-
-// A scroll bar that leaves out the repaint of range and value changes after
-// which every part of it would be drawn as it was. A grid that grows by one
-// row a tick changes the range each time (and the value, when it follows the
-// last row), while the slider, once it is short, moves by a pixel only every
-// so many rows. The changes of one event are weighed together once it is
-// handled, so that a range change and the value change that follows it are
-// judged by where they leave the slider.
-class SteadyScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void sliderChange(SliderChange change) override
-    {
-        if (change != SliderRangeChange && change != SliderValueChange) {
-            QScrollBar::sliderChange(change);
-            return;
-        }
-        if (m_checkPending)
-            return;
-        m_checkPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_checkPending = false;
-                if (!m_painted || look() != *m_painted)
-                    update();
-            },
-            Qt::QueuedConnection);
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        m_painted = look();
-        QScrollBar::paintEvent(event);
-    }
-
-private:
-    // What the style draws from: the places of the parts, whether the value
-    // is at an end, and the widget's own state and palette.
-    struct Look {
-        std::array<QRect, 6> parts;
-        bool atMinimum, atMaximum, empty;
-        int state;
-        qint64 palette;
-        bool operator==(const Look &) const = default;
-    };
-
-    Look look() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        Look look{};
-        const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
-                                            QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
-                                            QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
-        for (std::size_t i = 0; i < look.parts.size(); ++i)
-            look.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
-        look.atMinimum = option.sliderValue == option.minimum || option.sliderPosition == option.minimum;
-        look.atMaximum = option.sliderValue == option.maximum || option.sliderPosition == option.maximum;
-        look.empty = option.minimum == option.maximum;
-        look.state = static_cast<int>(option.state) ^ (option.direction == Qt::RightToLeft ? 1 << 30 : 0);
-        look.palette = option.palette.cacheKey();
-        return look;
-    }
-
-    std::optional<Look> m_painted;
-    bool m_checkPending = false;
-};
-
-// Scroll bars drawn flat: solid fills and small arrows. The stock style's
-// gradients over a bar as tall as a maximised window cost more than the rest
-// of a tick, and the raster engine hands such tall fills to helper threads,
-// whose hand-off costs more still. Parts keep the base style's places.
-class FlatScrollBarStyle : public QProxyStyle {
-public:
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (control != CC_ScrollBar || !bar) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        static const QColor Groove(0xdc, 0xdc, 0xdc), Button(0xc8, 0xc8, 0xc8), Slider(0xa8, 0xa8, 0xa8),
-            Pressed(0x88, 0x88, 0x88), Arrow(0x40, 0x40, 0x40), Disabled(0xa0, 0xa0, 0xa0);
-        const bool enabled = bar->state & State_Enabled;
-        const bool sunken = bar->state & State_Sunken;
-        const auto part = [&](SubControl sc) { return subControlRect(CC_ScrollBar, bar, sc, widget); };
-        const auto pressed = [&](SubControl sc) { return sunken && (bar->activeSubControls & sc); };
-
-        painter->fillRect(bar->rect, Groove);
-        if (enabled && bar->maximum > bar->minimum)
-            painter->fillRect(part(SC_ScrollBarSlider), pressed(SC_ScrollBarSlider) ? Pressed : Slider);
-        const bool vertical = bar->orientation == Qt::Vertical;
-        for (SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
-            const QRect r = part(sc);
-            if (r.isEmpty())
-                continue;
-            painter->fillRect(r, pressed(sc) ? Pressed : Button);
-            drawArrow(painter, r, vertical, sc == SC_ScrollBarAddLine, enabled ? Arrow : Disabled);
-        }
-    }
-
-private:
-    static void drawArrow(QPainter *painter, const QRect &r, bool vertical, bool forward,
-                          const QColor &colour)
-    {
-        // A triangle of rows of pixels, 7 wide at its base.
-        const QPoint c = r.center();
-        for (int i = 0; i < 4; ++i) {
-            const int along = forward ? i - 1 : 2 - i;
-            const QRect row = vertical ? QRect(c.x() - 3 + i, c.y() + along, 7 - 2 * i, 1)
-                                       : QRect(c.x() + along, c.y() - 3 + i, 1, 7 - 2 * i);
-            painter->fillRect(row, colour);
-        }
-    }
-};
 
 } // namespace
 
