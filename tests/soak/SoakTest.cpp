@@ -210,7 +210,7 @@ DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume, Invalidate, OutOfMemory };
 
 // The window as the tick sees it, with at most one scripted failure per tick.
-struct SoakHost : TickHost {
+struct SoakHost : SampleSource, TableView {
     Source &source;
     Step failAt = Step::None;
     bool scroll = true;
@@ -316,7 +316,7 @@ protected:
         if (allocFault > 0)
             g_alloc = {true, sticky, allocFault, false};
         try {
-            updateTrafficTable(table, prev, host);
+            updateTrafficTable(table, prev, host, host);
         } catch (...) {
             g_alloc = {};
             FAIL() << "a failure escaped the tick (seed " << seed << ", tick " << ticks << ")";

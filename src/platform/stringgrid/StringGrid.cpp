@@ -18,47 +18,18 @@ namespace {
 constexpr int noDirtyRow = INT_MAX;
 constexpr int horizontalStep = 20;
 
-StringGrid::ErrorSink &errorSink()
-{
-    static StringGrid::ErrorSink sink;
-    return sink;
-}
-
-void reportError(std::exception_ptr error)
-{
-    try {
-        if (errorSink()) {
-            errorSink()(error);
-            return;
-        }
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qWarning("StringGrid: %s", e.what());
-    } catch (...) {
-        qWarning("StringGrid: unknown error");
-    }
-}
-
 } // namespace
 
-template <class Call> bool StringGrid::guarded(Call &&call)
+bool StringGrid::run(const std::function<void()> &call) const
 {
-    try {
-        call();
-        return true;
-    } catch (...) {
-        reportError(std::current_exception());
-        return false;
-    }
-}
-
-void StringGrid::setErrorSink(ErrorSink sink)
-{
-    errorSink() = std::move(sink);
+    if (runCallback)
+        return runCallback(call);
+    call();
+    return true;
 }
 
 StringGrid::StringGrid(GridModel &model, QWidget *parent)
-    : QAbstractScrollArea(parent), m_model(model), m_dirtyFromRow(noDirtyRow)
+    : QAbstractScrollArea(parent), m_model(&model), m_dirtyFromRow(noDirtyRow)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -77,15 +48,15 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(horizontalStep);
 
-    m_model.setObserver(this);
+    m_model->setObserver(this);
     takeShape();
     updateScrollBars();
 }
 
 StringGrid::~StringGrid()
 {
-    if (m_model.observer() == this)
-        m_model.setObserver(nullptr);
+    if (m_model && m_model->observer() == this)
+        m_model->setObserver(nullptr);
 }
 
 void StringGrid::setColor(const QColor &color)
@@ -197,25 +168,27 @@ int StringGrid::sizingColumnAt(QPoint pos) const
 
 void StringGrid::takeShape()
 {
-    const int cols = m_model.colCount();
+    const int cols = m_model ? m_model->colCount() : 0;
     bool widthsChanged = cols != static_cast<int>(m_widths.size());
     m_widths.resize(static_cast<std::size_t>(cols));
     m_colRight.resize(static_cast<std::size_t>(cols));
     int right = 0;
     for (int c = 0; c < cols; ++c) {
-        const int width = m_model.colWidth(c);
+        const int width = m_model->colWidth(c);
         int &known = m_widths[static_cast<std::size_t>(c)];
         widthsChanged = widthsChanged || known != width;
         known = width;
         right += std::max(0, width);
         m_colRight[static_cast<std::size_t>(c)] = right;
     }
-    if (widthsChanged || m_fixedRows != m_model.fixedRows())
+    const int fixedRows = m_model ? m_model->fixedRows() : 0;
+    const int rowCount = m_model ? m_model->rowCount() : 0;
+    if (widthsChanged || m_fixedRows != fixedRows)
         m_fullDirty = true;
-    if (m_rowCount != m_model.rowCount())
-        m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, m_model.rowCount()});
-    m_fixedRows = m_model.fixedRows();
-    m_rowCount = m_model.rowCount();
+    if (m_rowCount != rowCount)
+        m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, rowCount});
+    m_fixedRows = fixedRows;
+    m_rowCount = rowCount;
 }
 
 void StringGrid::updateScrollBars()
@@ -236,6 +209,13 @@ void StringGrid::gridShapeChanged()
     takeShape();
     updateScrollBars();
     flush();
+}
+
+void StringGrid::gridModelDestroyed()
+{
+    m_model = nullptr;
+    m_sizingCol = -1;
+    gridShapeChanged();
 }
 
 void StringGrid::gridRowSelected(int row)
@@ -341,7 +321,7 @@ void StringGrid::paintEvent(QPaintEvent *event)
         m_fullDirty = true;
     QPainter painter(viewport());
     for (const QRect &area : event->region()) {
-        if (!guarded([&] { paintArea(painter, area); }))
+        if (!run([&] { paintArea(painter, area); }))
             break;
     }
 }
@@ -384,12 +364,13 @@ void StringGrid::paintArea(QPainter &painter, const QRect &area)
 
 void StringGrid::selectRow(int row)
 {
-    m_model.setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
+    if (m_model)
+        m_model->setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
-    const int row = m_model.row();
+    const int row = m_model ? m_model->row() : 0;
     const int page = pageRows();
     switch (event->key()) {
     case Qt::Key_Up:
@@ -459,7 +440,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent *event)
         const int width = pos.x() + horizontalScrollBar()->value() + m_sizingOffset - colLeft(m_sizingCol);
         // Narrower than minDragWidth is not taken: the last valid width stays.
         if (width >= minDragWidth)
-            m_model.setColWidth(m_sizingCol, width);
+            m_model->setColWidth(m_sizingCol, width);
         return;
     }
     if (event->buttons() == Qt::NoButton)
@@ -474,11 +455,11 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
         updateHoverCursor(pos);
     }
     if (onMouseUp)
-        guarded([&] { onMouseUp(event->button(), event->modifiers(), pos); });
+        run([&] { onMouseUp(event->button(), event->modifiers(), pos); });
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && onDblClick)
-        guarded([&] { onDblClick(); });
+        run([&] { onDblClick(); });
 }
