@@ -23,7 +23,8 @@
 
 namespace {
 
-const QColor DarkRed(183, 0, 0);
+// The grid's colour, which the cell painter fills its cells with too.
+const QColor DarkRed = QColor::fromRgb(CellPainter::Background);
 const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 
@@ -122,6 +123,7 @@ void TForm1::createLayout()
     panel->setSizeConstraint(QLayout::SetNoConstraint);
     grid = new StringGrid(Cells, pnlGrid);
     grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // it gives way to the strip
+    grid->setColor(DarkRed);
     grid->setFont(faceFont("Arial"));
     setTextColour(grid, Qt::white);
     panel->addWidget(grid, 1);

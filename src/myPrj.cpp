@@ -1,26 +1,14 @@
-// The program: the application object, its title, the main window, and the
-// event loop until the window is closed.
+// The program: the application object, the main window, and the event loop
+// until the window is closed.
 
+#include "Startup.h"
 #include "myForm.h"
-#include "platform/forms/Application.h"
-
-#include <QThreadPool>
 
 int main(int argc, char **argv)
 {
-    keepFreedMemory();
-    TApplication app(argc, argv);
-    // Qt's raster engine splits every fill taller than about a hundred lines
-    // (the scroll bar's, on each tick) into tasks for the global thread pool
-    // and waits for them. For fills this narrow the hand-offs cost far more
-    // than the work; one helper thread gives the same pixels with about a
-    // third fewer of them.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
-
+    const auto app = startApplication(argc, argv);
     TForm1 Form1;
-    app.MainForm = &Form1;
+    app->MainForm = &Form1;
     Form1.show();
-    return app.exec();
+    return app->exec();
 }

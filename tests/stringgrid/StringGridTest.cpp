@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         grid = std::make_unique<StringGrid>(model);
+        grid->setColor(gridColor);
         grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
             ++drawn;
             cells.push_back({col, row});
@@ -426,6 +427,7 @@ TEST(GridLifetime, ModelDestroyedFirstLeavesAnEmptyGrid)
     model->setRowCount(20);
     model->setFixedRows(1);
     StringGrid grid(*model);
+    grid.setColor(gridColor);
     int drawn = 0;
     grid.onDrawCell = [&](QPainter &, int, int, const QRect &) { ++drawn; };
     grid.resize(120, 100);

@@ -1,5 +1,6 @@
 // The main window on the offscreen platform, fed by a scripted interface table.
 
+#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -302,8 +303,7 @@ int main(int argc, char **argv)
     // Also when CTest lists the tests, which it does without their environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    const auto app = startApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -68,7 +68,7 @@ public:
     static constexpr int edgeGrabRight = 4;
     static constexpr int minDragWidth = 2;
 
-    // Colour of everything that is not a cell; RGB(183, 0, 0) by default.
+    // Colour of everything that is not a cell; white by default.
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
@@ -135,7 +135,7 @@ private:
     bool run(const std::function<void()> &call) const;
 
     GridModel *m_model; // null once the model is gone
-    QColor m_color{183, 0, 0};
+    QColor m_color{Qt::white};
 
     // The shape as last taken from the model; colRight[c] is the exclusive
     // right edge of column c in content pixels (hidden columns add nothing).

@@ -1,0 +1,12 @@
+#pragma once
+// The program's start-up, shared by main and the window tests, so that the
+// tests run the program as it is configured.
+
+#include "platform/forms/Application.h"
+
+#include <memory>
+
+// Sets the memory policy, then makes the application object with its title and
+// desktop file name. Call once, before any window; argc must outlive the
+// application.
+std::unique_ptr<TApplication> startApplication(int &argc, char **argv);
