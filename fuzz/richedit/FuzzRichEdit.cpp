@@ -28,13 +28,17 @@ QGuiApplication *application()
     return app.get();
 }
 
-void drawDocument(std::string_view bytes)
+// One small image and one painter for every input: making a paint engine
+// costs more than drawing a short line. Each draw starts from the same state.
+void drawDocument(const RtfDocument &document)
 {
     static RtfRenderer renderer;
-    QImage image(64, 24, QImage::Format_RGB32);
+    static QImage image(64, 24, QImage::Format_RGB32);
+    static QPainter painter(&image);
     image.fill(Qt::black);
-    QPainter painter(&image);
-    renderer.draw(painter, parseRtf(bytes), QRect(15, 0, 900, 300), QRect(0, 0, 63, 23));
+    painter.save();
+    renderer.draw(painter, document, QRect(15, 0, 900, 300), QRect(0, 0, 63, 23));
+    painter.restore();
 }
 
 // Escaped text reads back as itself: escaping what was read gives the same
@@ -55,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     application();
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    drawDocument(bytes);
+    drawDocument(parseRtf(bytes));
     checkEscapeRoundTrip(bytes);
     return 0;
 }
