@@ -1,5 +1,7 @@
 #include "myForm.h"
 
+#include "FormAccess.h"
+
 #include "platform/forms/Application.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -94,6 +96,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     createLayout();
     wireEvents();
+    addFormAccess(*this);
     Application()->guarded([this] { FormCreate(); });
 }
 

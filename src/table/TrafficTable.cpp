@@ -96,6 +96,27 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
     deltas[1] = outDelta;
 }
 
+bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
+{
+    checkDataCell(col, row);
+    if (col == 0)
+        throw GridError(indexOutOfRange());
+    const std::uint32_t *r = record(row);
+    const std::uint32_t interval = r[0] >> TimeBits;
+    if (interval == 0)
+        return false;
+    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    inRate = rateOfDelta(deltas[0], interval);
+    outRate = rateOfDelta(deltas[1], interval);
+    return true;
+}
+
+std::uint32_t TrafficTable::intervalMs(int row) const
+{
+    checkDataCell(0, row);
+    return record(row)[0] >> TimeBits;
+}
+
 std::uint32_t *TrafficTable::record(int row)
 {
     const auto i = static_cast<std::size_t>(row - 1);

@@ -8,14 +8,16 @@ def main(src, dst):
     data = open(src, "rb").read()
     h = struct.unpack(">25I", data[:100])
     header_size, width, height, bpp, stride, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-    if bpp != 32:
-        raise SystemExit("expects a 32-bit visual")
+    # A root window's dump may come in packed 3-byte pixels.
+    if bpp not in (24, 32):
+        raise SystemExit("expects a 24- or 32-bit visual")
+    step = bpp // 8
     pixels = data[header_size + ncolors * 12:]
     raw = bytearray()
     for y in range(height):
         raw.append(0)
-        row = pixels[y * stride:y * stride + width * 4]
-        for x in range(0, width * 4, 4):
+        row = pixels[y * stride:y * stride + width * step]
+        for x in range(0, width * step, step):
             raw += bytes((row[x + 2], row[x + 1], row[x]))
 
     def chunk(kind, body):

@@ -19,8 +19,9 @@ protected:
 
 // A label that tells of clicks and of the mouse entering and leaving it.
 class TLabel : public QLabel {
-public:
-    using QLabel::QLabel;
+    Q_OBJECT // its own class name, which accessibility factories are asked by
+
+        public : using QLabel::QLabel;
     std::function<void(TLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
 
 protected:

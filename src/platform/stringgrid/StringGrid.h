@@ -61,6 +61,10 @@ public:
     // Without a runner the callbacks run as they are and must not throw.
     CallbackRunner runCallback;
 
+    // The model drawn; model() only while hasModel() (until the model goes).
+    bool hasModel() const { return m_model != nullptr; }
+    GridModel &model() const { return *m_model; }
+
     // Width within which a press near a column's right edge in a fixed row
     // starts sizing it: edgeGrabLeft pixels inside the column and edgeGrabRight
     // pixels beyond its exclusive right edge.

@@ -1,0 +1,221 @@
+#include "ColumnTip.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+
+// Blue and orange, each drawn over a white halo: readable on the window's dark
+// red as on a light tooltip, and apart for most colour vision.
+const QColor ColumnTip::InColour(0, 90, 220);
+const QColor ColumnTip::OutColour(230, 110, 0);
+
+namespace {
+
+constexpr int Margin = 6;
+constexpr int Gap = 3;
+
+QString duration(std::uint64_t ms)
+{
+    const std::uint64_t s = ms / 1000;
+    if (s < 60)
+        return QStringLiteral("%1.%2 s").arg(s).arg(ms % 1000 / 100);
+    if (s < 3600)
+        return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
+}
+
+QString rate(double v)
+{
+    return QString::number(v, 'f', v < 100 ? 1 : 0);
+}
+
+} // namespace
+
+ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
+    : QWidget(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget), m_table(table)
+{
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("Interface history"));
+    m_follow.setInterval(1000);
+    connect(&m_follow, &QTimer::timeout, this, [this] { follow(); });
+}
+
+QSize ColumnTip::plotSize() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+    return QSize(qRound(320 * scale), qRound(120 * scale));
+}
+
+void ColumnTip::showFor(int col, QPoint at)
+{
+    m_col = col;
+    m_rows = -1;
+    compute();
+    move(at);
+    show();
+    raise();
+    m_follow.start();
+}
+
+void ColumnTip::follow()
+{
+    if (!isVisible()) {
+        m_follow.stop();
+        return;
+    }
+    if (m_col < m_table.colCount() && m_table.rowCount() != m_rows)
+        compute();
+}
+
+void ColumnTip::compute()
+{
+    if (m_col < 0 || m_col >= m_table.colCount()) {
+        hide();
+        return;
+    }
+    m_rows = m_table.rowCount();
+    m_description = QString::fromStdString(m_table.cell(m_col, 0));
+    m_spans.clear();
+    m_figures = ColumnFigures{};
+    if (m_col > 0 && m_rows > 1) {
+        m_spans = plotSpans(m_table, m_col, plotSize().width());
+        m_figures = columnFigures(m_table, m_col);
+        m_firstTime = QString::fromStdString(m_table.cell(0, 1));
+        m_lastTime = QString::fromStdString(m_table.cell(0, m_rows - 1));
+    }
+    setAccessibleDescription(m_description +
+                             (m_spans.empty() ? QString() : QStringLiteral(". ") + figuresText()));
+
+    const QFontMetrics fm(font());
+    int width = fm.horizontalAdvance(m_description);
+    int height = fm.height();
+    if (!m_spans.empty()) {
+        const QSize plot = plotSize();
+        width = std::max(width, plot.width());
+        for (const QString &line : figuresText().split('\n'))
+            width = std::max(width, fm.horizontalAdvance(line));
+        height += Gap + plot.height() + fm.height() + Gap + 4 * fm.height();
+    }
+    resize(width + 2 * Margin, height + 2 * Margin);
+    update();
+}
+
+QString ColumnTip::figuresText() const
+{
+    const ColumnFigures &f = m_figures;
+    return QStringLiteral("Peak: in %1, out %2 packets per second\n"
+                          "Average: in %3, out %4 packets per second\n"
+                          "Total: in %5, out %6 packets\n"
+                          "%7 rows over %8, from %9 to %10")
+        .arg(f.peakIn)
+        .arg(f.peakOut)
+        .arg(rate(f.averageIn()), rate(f.averageOut()))
+        .arg(f.totalIn)
+        .arg(f.totalOut)
+        .arg(f.rows)
+        .arg(duration(f.spanMs), m_firstTime, m_lastTime);
+}
+
+QRect ColumnTip::plotRect() const
+{
+    if (m_spans.empty())
+        return QRect();
+    const QFontMetrics fm(font());
+    return QRect(QPoint(Margin, Margin + fm.height() + Gap), plotSize());
+}
+
+void ColumnTip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    p.setPen(palette().color(QPalette::ToolTipText));
+    p.drawText(QRect(Margin, Margin, width() - 2 * Margin, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               m_description);
+    const QRect plot = plotRect();
+    if (plot.isEmpty())
+        return;
+    paintPlot(p, plot);
+    p.setPen(palette().color(QPalette::ToolTipText));
+    const int timesTop = plot.bottom() + 1;
+    p.drawText(QRect(plot.left(), timesTop, plot.width(), fm.height()), Qt::AlignLeft, m_firstTime);
+    p.drawText(QRect(plot.left(), timesTop, plot.width(), fm.height()), Qt::AlignRight, m_lastTime);
+    p.drawText(QRect(Margin, timesTop + fm.height() + Gap, width() - 2 * Margin, 4 * fm.height()),
+               Qt::AlignLeft | Qt::AlignTop, figuresText());
+}
+
+void ColumnTip::paintPlot(QPainter &p, const QRect &area) const
+{
+    const QColor text = palette().color(QPalette::ToolTipText);
+    p.setPen(QPen(text, 1));
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+    std::uint64_t peak = 1;
+    for (const PlotSpan &s : m_spans)
+        peak = std::max({peak, s.inMax, s.outMax});
+    const int n = static_cast<int>(m_spans.size());
+    const double w = area.width() - 2, h = area.height() - 3;
+    const auto x = [&](int i) { return area.left() + 1 + (i + 0.5) * w / n; };
+    const auto y = [&](std::uint64_t v) { return area.bottom() - 1 - static_cast<double>(v) * h / peak; };
+
+    // The bands from each pixel column's lowest to its highest rate.
+    for (const QColor &c : {InColour, OutColour}) {
+        QColor band = c;
+        band.setAlpha(70);
+        p.setPen(QPen(band, std::max(1.0, w / n)));
+        for (int i = 0; i < n; ++i) {
+            const PlotSpan &s = m_spans[static_cast<std::size_t>(i)];
+            const bool in = c == InColour;
+            const std::uint64_t lo = in ? s.inMin : s.outMin, hi = in ? s.inMax : s.outMax;
+            if (hi > lo)
+                p.drawLine(QPointF(x(i), y(lo)), QPointF(x(i), y(hi)));
+        }
+    }
+    // The highest rates as lines over white halos. The out line is the wider
+    // one, under the in line, so that where the two rates are equal (as on
+    // loopback) it still shows as an edge on either side.
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto line = [&](bool in) {
+        QPainterPath path;
+        for (int i = 0; i < n; ++i) {
+            const PlotSpan &s = m_spans[static_cast<std::size_t>(i)];
+            const QPointF at(x(i), y(in ? s.inMax : s.outMax));
+            if (i == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+        }
+        if (n == 1)
+            path.lineTo(path.currentPosition() + QPointF(1, 0));
+        return path;
+    };
+    const QPainterPath in = line(true), out = line(false);
+    const auto pen = [](const QColor &c, double width) {
+        return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+    p.strokePath(out, pen(Qt::white, 7));
+    p.strokePath(in, pen(Qt::white, 5));
+    p.strokePath(out, pen(OutColour, 4.5));
+    p.strokePath(in, pen(InColour, 2));
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The peak on the axis, and the legend.
+    const QFontMetrics fm(p.font());
+    p.setPen(text);
+    p.drawText(area.left() + 3, area.top() + 1 + fm.ascent(), QStringLiteral("%1/s").arg(peak));
+    int lx = area.right() - 3 - fm.horizontalAdvance(QStringLiteral("in")) -
+             fm.horizontalAdvance(QStringLiteral("out")) - 40;
+    for (const auto &[label, c] :
+         {std::pair{QStringLiteral("in"), InColour}, std::pair{QStringLiteral("out"), OutColour}}) {
+        const int ly = area.top() + 2 + fm.height() / 2;
+        p.fillRect(QRect(lx, ly - 1, 12, 3), c);
+        p.setPen(text);
+        p.drawText(lx + 15, area.top() + 2 + fm.ascent(), label);
+        lx += 15 + fm.horizontalAdvance(label) + 8;
+    }
+}

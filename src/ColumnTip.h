@@ -1,0 +1,50 @@
+#pragma once
+// The header's tooltip: an interface's whole description and, under it, a
+// plot of its incoming and outgoing rates over every data row (oldest left),
+// with the peak, average and total packets and the time the rows span. The
+// time column's header shows its text alone, and so does an empty table.
+// Computed when it opens and, while it is open, again at most once a second
+// when rows came or went; never on a tick.
+
+#include "table/ColumnPlot.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class ColumnTip : public QWidget {
+    Q_OBJECT
+
+public:
+    static const QColor InColour;
+    static const QColor OutColour;
+
+    ColumnTip(const TrafficTable &table, QWidget *parent);
+
+    // Opens (or moves) the tip for grid column col with its top left at `at`.
+    void showFor(int col, QPoint at);
+    int column() const { return m_col; }
+
+    QString description() const { return m_description; }
+    // The figures as words, also the tip's accessible description.
+    QString figuresText() const;
+    // Where the plot is drawn, in the tip's pixels; empty when there is none.
+    QRect plotRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void compute();
+    void follow();
+    QSize plotSize() const;
+    void paintPlot(QPainter &p, const QRect &area) const;
+
+    const TrafficTable &m_table;
+    int m_col = -1;
+    int m_rows = -1;
+    QString m_description;
+    std::vector<PlotSpan> m_spans;
+    ColumnFigures m_figures;
+    QString m_firstTime, m_lastTime;
+    QTimer m_follow;
+};

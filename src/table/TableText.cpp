@@ -1,0 +1,146 @@
+#include "table/TableText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Where the clipboard text goes: first a Counter, which only adds up its size,
+// then a Writer into a buffer of exactly that size. Both passes go through the
+// same code, so the size is always right, and the text is held once.
+class Counter {
+public:
+    void put(char) { ++m_size; }
+    void put(std::string_view s) { m_size += s.size(); }
+    void putNumber(std::uint64_t v)
+    {
+        ++m_size;
+        while (v >= 10) {
+            v /= 10;
+            ++m_size;
+        }
+    }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
+// Fields are a few bytes long: copied a byte at a time, inline.
+class Writer {
+public:
+    explicit Writer(char *out) : m_out(out) {}
+    void put(char c) { *m_out++ = c; }
+    void put(std::string_view s)
+    {
+        for (const char c : s)
+            *m_out++ = c;
+    }
+    void putNumber(std::uint64_t v) { m_out = std::to_chars(m_out, m_out + 20, v).ptr; }
+
+private:
+    char *m_out;
+};
+
+// A description as one field: control characters would end the field or the
+// line, so each becomes a space.
+template <typename Out> void putField(Out &out, std::string_view text)
+{
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        out.put((u < 0x20 || u == 0x7f) ? ' ' : c);
+    }
+}
+
+// The interface columns that are shown (width above 0).
+std::vector<int> shownRateColumns(const TrafficTable &table)
+{
+    std::vector<int> cols;
+    for (int col = 1; col < table.colCount(); ++col)
+        if (table.colWidth(col) > 0)
+            cols.push_back(col);
+    return cols;
+}
+
+template <typename Out> void putHeaderLine(Out &out, const TrafficTable &table, const std::vector<int> &cols)
+{
+    putField(out, table.cell(0, 0));
+    for (const int col : cols) {
+        const std::string description = table.cell(col, 0);
+        for (const char *direction : {" in", " out"}) {
+            out.put('\t');
+            putField(out, description);
+            out.put(direction);
+        }
+    }
+}
+
+template <typename Out>
+void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols,
+                 std::string &scratch)
+{
+    scratch.clear();
+    table.appendCell(scratch, 0, row);
+    out.put(scratch);
+    for (const int col : cols) {
+        std::uint64_t in = 0, outRate = 0;
+        const bool written = table.rates(col, row, in, outRate);
+        out.put('\t');
+        if (written)
+            out.putNumber(in);
+        out.put('\t');
+        if (written)
+            out.putNumber(outRate);
+    }
+}
+
+template <typename Out> void putText(Out &out, const TrafficTable &table, CopyRows rows)
+{
+    int first = 1, last = table.rowCount() - 1;
+    if (rows == CopyRows::Selected)
+        first = last = table.row();
+    const std::vector<int> cols = shownRateColumns(table);
+    std::string scratch;
+    putHeaderLine(out, table, cols);
+    for (int row = std::max(first, 1); row <= last; ++row) {
+        out.put('\n');
+        putDataLine(out, table, row, cols, scratch);
+    }
+}
+
+} // namespace
+
+std::string plainCellText(const TrafficTable &table, int col, int row)
+{
+    if (row == 0 || col == 0)
+        return table.cell(col, row);
+    std::uint64_t in = 0, out = 0;
+    if (!table.rates(col, row, in, out))
+        return std::string();
+    std::string text = "in: " + std::to_string(in);
+    text += "; out: ";
+    text += std::to_string(out);
+    return text;
+}
+
+std::size_t copyTextSize(const TrafficTable &table, CopyRows rows)
+{
+    Counter counter;
+    putText(counter, table, rows);
+    return counter.size();
+}
+
+void writeCopyText(const TrafficTable &table, CopyRows rows, char *out)
+{
+    Writer writer(out);
+    putText(writer, table, rows);
+}
+
+std::string copyText(const TrafficTable &table, CopyRows rows)
+{
+    std::string text(copyTextSize(table, rows), '\0');
+    writeCopyText(table, rows, text.data());
+    return text;
+}

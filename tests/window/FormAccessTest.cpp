@@ -1,0 +1,393 @@
+// The window beside the mouse, on the offscreen platform: the accessible tree
+// and its events, the Press actions, the keys, the clipboard and the header
+// tooltips, on the real TForm1 fed by a scripted interface table.
+
+#include "ColumnTip.h"
+#include "myForm.h"
+#include "platform/forms/Application.h"
+#include "platform/stringgrid/StringGrid.h"
+#include "platform/stringgrid/StringGridAccessible.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Interface i counts i + 1 packets in and one out per step.
+struct Script {
+    std::vector<std::string> names = {"eth0", "wlan0", "lo"};
+    DWORD step = 0;
+};
+Script g_script;
+
+DWORD scriptedIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
+{
+    const std::size_t n = g_script.names.size();
+    if (!table || *size < ifTableSize(n)) {
+        *size = ifTableSize(n);
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    table->dwNumEntries = static_cast<DWORD>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        MIB_IFROW &row = table->table[i] = MIB_IFROW{};
+        std::strncpy(reinterpret_cast<char *>(row.bDescr), g_script.names[i].c_str(), sizeof row.bDescr);
+        row.dwInUcastPkts = g_script.step * static_cast<DWORD>(i + 1);
+        row.dwOutUcastPkts = g_script.step;
+    }
+    return NO_ERROR;
+}
+
+// A table model change as a tool would hear it.
+struct Heard {
+    QAccessibleTableModelChangeEvent::ModelChangeType change;
+    int firstRow, lastRow;
+    bool operator==(const Heard &o) const
+    {
+        return change == o.change && firstRow == o.firstRow && lastRow == o.lastRow;
+    }
+};
+std::vector<Heard> g_heard;
+
+// A tool as QAccessible would serve it: the table hears of its model's change
+// first, then the tool is told.
+bool g_toolActive = false;
+bool toolActive()
+{
+    return g_toolActive;
+}
+void tellTool(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TableModelChanged)
+        return;
+    auto *e = static_cast<QAccessibleTableModelChangeEvent *>(event);
+    event->accessibleInterface()->tableInterface()->modelChange(e);
+    g_heard.push_back({e->modelChangeType(), e->firstRow(), e->lastRow()});
+}
+
+class Access : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_script = Script{};
+        form = std::make_unique<TForm1>(scriptedIfTable);
+        form->timer->stop(); // rows come from the test alone
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->grid->setFocus();
+    }
+    void TearDown() override
+    {
+        GridAccessibility::setClient({QAccessible::isActive, QAccessible::updateAccessibility});
+        g_toolActive = false;
+        g_heard.clear();
+    }
+    void tick(DWORD step)
+    {
+        g_script.step = step;
+        form->timerTimer();
+    }
+    QAccessibleInterface *table() const { return QAccessible::queryAccessibleInterface(form->grid); }
+    static QString name(QAccessibleInterface *iface)
+    {
+        return iface ? iface->text(QAccessible::Name) : "(none)";
+    }
+    QString cellName(int row, int col) const { return name(table()->tableInterface()->cellAt(row, col)); }
+    static QString header(QAccessibleInterface *cell)
+    {
+        const auto headers = cell->tableCellInterface()->columnHeaderCells();
+        return headers.size() == 1 ? name(headers[0]) : QString("%1 headers").arg(headers.size());
+    }
+    std::string time(int row) const { return form->Cells.cell(0, row); }
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Access, TheGridIsATableOfHeadersAndRates)
+{
+    tick(0);
+    tick(5);
+    QAccessibleInterface *t = table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->role(), QAccessible::Table);
+    EXPECT_EQ(name(t), "UDP packet statistics");
+    QAccessibleTableInterface *cells = t->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->columnCount(), 4);
+    EXPECT_EQ(cells->rowCount(), 2) << "one row per data row; the headers are no row";
+    EXPECT_EQ(cellName(1, 0), QString::fromStdString(time(2)));
+    EXPECT_EQ(cellName(1, 1), "in: 5; out: 5");
+    EXPECT_EQ(cellName(1, 3), "in: 15; out: 5");
+    EXPECT_EQ(cellName(0, 2), "in: 0; out: 0");
+    EXPECT_EQ(cells->cellAt(2, 0), nullptr);
+    EXPECT_EQ(header(cells->cellAt(1, 2)), "wlan0");
+    EXPECT_EQ(cells->cellAt(1, 2)->role(), QAccessible::Cell);
+    EXPECT_EQ(cells->cellAt(1, 2)->tableCellInterface()->columnHeaderCells()[0]->role(),
+              QAccessible::ColumnHeader);
+    EXPECT_EQ(cells->cellAt(1, 2), cells->cellAt(1, 2)) << "a cell is made once and kept";
+
+    // The children: the header cells, then row by row.
+    EXPECT_EQ(t->childCount(), 12);
+    EXPECT_EQ(name(t->child(0)), "Time");
+    EXPECT_EQ(name(t->child(11)), "in: 15; out: 5");
+    EXPECT_EQ(t->indexOfChild(cells->cellAt(1, 1)), 9);
+    const QRect r = cells->cellAt(0, 1)->rect();
+    EXPECT_EQ(t->childAt(r.center().x(), r.center().y()), cells->cellAt(0, 1));
+
+    // The newest row is selected (auto scroll); the selection follows the grid.
+    EXPECT_EQ(cells->selectedRows(), QList<int>{1});
+    EXPECT_TRUE(cells->cellAt(1, 0)->state().selected);
+    form->Cells.setRow(1);
+    EXPECT_EQ(cells->selectedRows(), QList<int>{0});
+    EXPECT_FALSE(cells->cellAt(1, 0)->tableCellInterface()->isSelected());
+
+    // A hidden column is left out.
+    form->Cells.setColWidth(2, 0);
+    EXPECT_EQ(cells->columnCount(), 3);
+    EXPECT_EQ(header(cells->cellAt(1, 2)), "lo");
+    EXPECT_EQ(cellName(1, 2), "in: 15; out: 5");
+}
+
+TEST_F(Access, AnnouncesChangesOnlyWhileAToolListens)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    using C = QAccessibleTableModelChangeEvent;
+    tick(0);
+    tick(1);
+    EXPECT_TRUE(g_heard.empty()) << "no tool active";
+
+    g_toolActive = true;
+    tick(2);
+    tick(3);
+    QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    tick(4);
+    g_script.names.pop_back();
+    tick(5);                                                        // the columns are rebuilt
+    EXPECT_EQ(g_heard, (std::vector<Heard>{{C::ModelReset, -1, -1}, // the first change a tool hears
+                                           {C::RowsInserted, 3, 3},
+                                           {C::ModelReset, -1, -1}, // the clear
+                                           {C::RowsInserted, 0, 0},
+                                           {C::ModelReset, -1, -1}, // the rebuild drops the rows,
+                                           {C::ModelReset, -1, -1}, // then the columns
+                                           {C::RowsInserted, 0, 0}}));
+    EXPECT_EQ(table()->tableInterface()->columnCount(), 3);
+    EXPECT_EQ(cellName(0, 2), "in: 2; out: 1");
+
+    g_toolActive = false;
+    g_heard.clear();
+    tick(6);
+    QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    EXPECT_TRUE(g_heard.empty());
+}
+
+TEST_F(Access, CaptionsArePushButtonsThatPress)
+{
+    tick(0);
+    tick(1);
+    QAccessibleInterface *clear = QAccessible::queryAccessibleInterface(form->lblClear);
+    QAccessibleInterface *showHide = QAccessible::queryAccessibleInterface(form->Label3);
+    for (auto [iface, caption] : {std::pair{clear, "Clear grid"}, std::pair{showHide, "Show/hide"}}) {
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::PushButton);
+        EXPECT_EQ(name(iface), caption);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        EXPECT_EQ(iface->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
+    }
+    clear->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(form->Cells.rowCount(), 1);
+    showHide->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(form->mnuShowHide->isVisible());
+    EXPECT_EQ(form->mnuShowHide->actions().size(), 3);
+    form->mnuShowHide->hide();
+
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(form->txtInterval);
+    EXPECT_EQ(name(edit), "Refresh every (ms)");
+    EXPECT_EQ(edit->text(QAccessible::Description), "From 100 to 10000 milliseconds");
+    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(form->chkAutoScroll)), "Auto scroll");
+    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(form->chkAutoFit)), "Auto fit");
+}
+
+TEST_F(Access, CopiesTheSelectedRowOrEveryRow)
+{
+    tick(0);
+    tick(10);
+    const std::string header = "Time\teth0 in\teth0 out\twlan0 in\twlan0 out\tlo in\tlo out";
+    const std::string first = time(1) + "\t0\t0\t0\t0\t0\t0";
+    const std::string second = time(2) + "\t10\t10\t20\t10\t30\t10";
+    QTest::keyClick(form->grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), header + "\n" + second);
+    QTest::keyClick(form->grid, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), header + "\n" + first + "\n" + second);
+
+    // Only with the grid focused: the edit copies its own text.
+    QGuiApplication::clipboard()->clear();
+    form->txtInterval->setFocus();
+    form->txtInterval->selectAll();
+    QTest::keyClick(form->txtInterval, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000");
+}
+
+TEST_F(Access, Keys)
+{
+    tick(0);
+    tick(1);
+    tick(2);
+    form->Cells.setRow(2);
+    QTest::keyClick(form->grid, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(form->mnuShowHide->isVisible());
+    EXPECT_EQ(form->mnuShowHide->actions().size(), 3);
+    const QRect row = form->grid->cellRect(0, 2);
+    const QPoint below = form->grid->viewport()->mapToGlobal(QPoint(row.left(), row.top() + row.height()));
+    EXPECT_EQ(form->mnuShowHide->pos(), below);
+    form->mnuShowHide->hide();
+    QTest::keyClick(form->grid, Qt::Key_Menu);
+    EXPECT_TRUE(form->mnuShowHide->isVisible());
+    form->mnuShowHide->hide();
+
+    QTest::mouseClick(form->grid->viewport(), Qt::RightButton, {}, QPoint(10, 30));
+    EXPECT_FALSE(form->mnuShowHide->isVisible()) << "a right click opens nothing";
+
+    form->txtInterval->setFocus();
+    QTest::keyClick(form->txtInterval, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(form->Cells.rowCount(), 1) << "Ctrl+L clears from anywhere in the window";
+    EXPECT_EQ(form->Cells.cell(1, 0), "eth0");
+
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    QTest::keyClick(form->txtInterval, Qt::Key_F1);
+    EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
+    EXPECT_EQ(text, TForm1::AboutText());
+}
+
+// Hovers a cell; the header's tip if that opened it.
+ColumnTip *hover(TForm1 &form, int col, int row)
+{
+    QWidget *viewport = form.grid->viewport();
+    const QPoint at = form.grid->cellRect(col, row).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    auto *tip = form.findChild<ColumnTip *>();
+    return tip && tip->isVisible() ? tip : nullptr;
+}
+
+TEST_F(Access, HeadersShowTheirWholeDescription)
+{
+    g_script.names = {"veth-a (Offloaded peer of the namespace)", "x"};
+    tick(0);
+    tick(1);
+    EXPECT_EQ(hover(*form, 1, 1), nullptr) << "data cells have no tip";
+    ColumnTip *tip = hover(*form, 1, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "veth-a (Offloaded peer of the namespace)");
+    EXPECT_EQ(hover(*form, 1, 1), nullptr) << "and hovering one closes the header's";
+    tip = hover(*form, 0, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "Time");
+    EXPECT_TRUE(tip->plotRect().isEmpty()) << "the time column has no plot";
+}
+
+// Distance of a pixel from a colour, at its nearest within 2 pixels.
+int nearest(const QImage &image, QPoint at, const QColor &c)
+{
+    int best = 1 << 30;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor got = image.pixelColor(p);
+            best = std::min(best, std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) +
+                                      std::abs(got.blue() - c.blue()));
+        }
+    return best;
+}
+
+TEST_F(Access, TheTipPlotsTheColumnWithItsFigures)
+{
+    // wlan0 counts 2 in and 1 out a step: rows of 0, then one burst of 200 in
+    // and 100 out, then 0 again.
+    for (DWORD step : {0, 0, 0, 100, 100, 100})
+        tick(step);
+    ColumnTip *tip = hover(*form, 2, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "wlan0");
+    const QString figures = tip->figuresText();
+    EXPECT_TRUE(figures.startsWith("Peak: in 200, out 100 packets per second\n")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("Total: in 200, out 100 packets\n")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("6 rows over 6.0 s")) << figures.toStdString();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description).contains(figures));
+
+    const QRect plot = tip->plotRect();
+    ASSERT_EQ(plot.size(), QSize(320, 120));
+    const QImage image = tip->grab().toImage();
+    // Where the tip's scale puts row i's rate v.
+    const auto x = [&](int i) { return qRound(plot.left() + 1 + (i + 0.5) * (plot.width() - 2) / 6); };
+    const auto y = [&](int v) { return qRound(plot.bottom() - 1 - v * (plot.height() - 3) / 200.0); };
+    EXPECT_LT(nearest(image, {x(3), y(200)}, ColumnTip::InColour), 60) << "the burst's in";
+    EXPECT_LT(nearest(image, {x(3), y(100)}, ColumnTip::OutColour), 60) << "the burst's out";
+    EXPECT_GT(nearest(image, {x(3), y(150)}, ColumnTip::InColour), 60) << "nothing between them";
+    EXPECT_LT(nearest(image, {x(0), y(0)}, ColumnTip::InColour), 60) << "the quiet rows at the bottom";
+
+    // The tip follows new rows while it is open, within a second.
+    tick(100);
+    QTest::qWait(1200);
+    EXPECT_TRUE(tip->figuresText().contains("7 rows")) << tip->figuresText().toStdString();
+}
+
+TEST_F(Access, F2StepsThroughTheInterfacesAndEscapeCloses)
+{
+    tick(0);
+    tick(1);
+    form->Cells.setColWidth(2, 0); // wlan0 hidden
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    EXPECT_EQ(tip->description(), "eth0");
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "lo");
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "eth0");
+    QTest::keyClick(form->grid, Qt::Key_Escape);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(Access, AnEmptyTableTipsItsDescriptionAlone)
+{
+    tick(0);
+    QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    ColumnTip *tip = hover(*form, 1, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->description(), "eth0");
+    EXPECT_TRUE(tip->plotRect().isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
