@@ -3,6 +3,7 @@
 #include "FormAccess.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/CaptionFit.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "sampling/InterfaceReader.h"
@@ -64,13 +65,11 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
-// Captions keep their places but grow to show their whole text when the
-// face that stands in for the designed one is wider.
+// Captions take their designed boxes; widenToFitCaption() lets the few that
+// do not fit there grow, once every neighbour has its place.
 template <typename W> W *placeCaption(W *w, const char *face, int left, int top, int width, int height)
 {
-    place(w, face, left, top, width, height);
-    w->resize(std::max(width, w->sizeHint().width()), height);
-    return w;
+    return place(w, face, left, top, width, height);
 }
 
 // Every handler runs through the application, so no exception reaches Qt.
@@ -179,6 +178,10 @@ void TForm1::createStrip()
     txtInterval->setMaxLength(5);
     txtInterval->setTextMargins(0, 0, 0, 0);
     colour(txtInterval, DarkRed, Yellow);
+
+    // A caption wider than its box in the face that stands in for the designed
+    // one shows whole, as far as the next control allows.
+    widenToFitCaption({chkAutoScroll, chkAutoFit, lblClear, Label3, Label1, Label2});
 }
 
 void TForm1::wireEvents()

@@ -21,6 +21,9 @@ name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"\(.*\)"$/\1/')
 check "caption is exactly ' Zelvo - UDP packet statistics - 1.0' (got '$name')" \
     '[[ $name == " Zelvo - UDP packet statistics - 1.0" ]]'
 
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+check "window icon in _NET_WM_ICON (got: $icons)" '[[ $icons == *"Icon (64 x 64)"* ]]'
+
 # The frame's top-left corner at 4, 142 and the client area 256 x 150.
 read -r fx fy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
 read -r cw ch < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')

@@ -13,11 +13,12 @@ TEST(Escape, WritesMarkupAndNonAsciiAsEscapes)
         {"\xce\xb1", R"(\u945?)"},                    // Greek alpha
         {"\xef\xbf\xbd", R"(\u-3?)"},                 // U+FFFD, above 0x7FFF: negative
         {"\xf0\x9f\x98\x80", R"(\u-10179?\u-8704?)"}, // beyond U+FFFF: a surrogate pair
-        {"\xff", R"(\u-3?)"},                         // invalid byte
-        {"\xc0\xaf", R"(\u-3?\u-3?)"},                // overlong form
-        {"\xe2\x82", R"(\u-3?\u-3?)"},                // cut-off sequence
-        {"\xed\xa0\x80", R"(\u-3?\u-3?\u-3?)"},       // encoded surrogate
-        {"a\tb", R"(a\u9?b)"},                        // control characters stay text
+        // Bytes outside valid UTF-8 are code page 1253 characters.
+        {"\xff", R"(\u-3?)"},                       // undefined there: U+FFFD
+        {"\xc0\xaf", R"(\u912?\u8213?)"},           // overlong form
+        {"\xe2\x82", R"(\u946?\u8218?)"},           // cut-off sequence
+        {"\xed\xa0\x80", R"(\u957?\u160?\u8364?)"}, // encoded surrogate
+        {"a\tb", R"(a\u9?b)"},                      // control characters stay text
     };
     for (const auto &[text, escaped] : cases)
         EXPECT_EQ(escapeRtfText(text), escaped) << text;

@@ -6,10 +6,12 @@
 #include "platform/stringgrid/StringGrid.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -96,14 +98,13 @@ TEST_F(Window, LayoutAsDesigned)
           Place{form->lblClear, {139, 0, 46, 14}}, Place{form->Label3, {192, 1, 52, 13}},
           Place{form->Label1, {3, 16, 98, 14}}, Place{form->txtInterval, {101, 17, 30, 13}},
           Place{form->Label2, {131, 17, 82, 14}}, Place{form->re, {80, -50, 121, 17}}}) {
-        // Captions may grow to show their text in the face that stands in.
+        // A caption may grow where it does not fit (CaptionsStayApart).
         EXPECT_EQ(p.w->pos(), p.rect.topLeft()) << p.w->metaObject()->className();
         EXPECT_EQ(p.w->height(), p.rect.height());
         EXPECT_GE(p.w->width(), p.rect.width());
-        if (qobject_cast<QLabel *>(p.w) || qobject_cast<QCheckBox *>(p.w))
-            EXPECT_GE(p.w->width(), p.w->sizeHint().width()) << "whole caption shown";
-        else
+        if (!qobject_cast<QLabel *>(p.w) && !qobject_cast<QCheckBox *>(p.w)) {
             EXPECT_EQ(p.w->width(), p.rect.width());
+        }
     }
     EXPECT_TRUE(form->chkAutoScroll->isChecked());
     EXPECT_TRUE(form->chkAutoFit->isChecked());
@@ -119,6 +120,72 @@ TEST_F(Window, LayoutAsDesigned)
     EXPECT_EQ(form->Cells.colCount(), 1);
     EXPECT_EQ(form->Cells.rowCount(), 1);
     EXPECT_EQ(form->FPrevIfTable.size(), 3u) << "the first sample is taken while the window is made";
+}
+
+// Where a control draws its caption, in its parent's coordinates: the text's
+// box as the style places it in the check box's label area or the label's
+// contents.
+QRect captionRect(QWidget *w)
+{
+    QRect area;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString text;
+    if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = text = box->text();
+        area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        area = label->contentsRect();
+        alignment = label->alignment();
+        text = label->text();
+    }
+    return w->style()->itemTextRect(w->fontMetrics(), area, alignment, true, text).translated(w->pos());
+}
+
+// Every strip caption in a face of the designed metrics: none runs into
+// another, and one that fits its designed box stays inside it. Run at 96 dpi
+// and, as a second CTest entry, at QT_SCALE_FACTOR=2.
+TEST_F(Window, CaptionsStayApart)
+{
+    EXPECT_EQ(form->logicalDpiY(), 96);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(form->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    for (QWidget *w : {static_cast<QWidget *>(form->chkAutoScroll), static_cast<QWidget *>(form->Label1)})
+        EXPECT_EQ(QFontInfo(w->font()).family(), "Liberation Sans") << w->metaObject()->className();
+
+    struct Caption {
+        QWidget *w;
+        QRect designed;
+    };
+    const Caption captions[] = {
+        {form->chkAutoScroll, {2, -1, 70, 17}}, {form->chkAutoFit, {80, -1, 59, 17}},
+        {form->lblClear, {139, 0, 46, 14}},     {form->Label3, {192, 1, 52, 13}},
+        {form->Label1, {3, 16, 98, 14}},        {form->Label2, {131, 17, 82, 14}},
+    };
+    QList<QWidget *> strip = form->Panel2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const Caption &c : captions) {
+        const QString name = c.w->property("text").toString();
+        const QRect caption = captionRect(c.w);
+        EXPECT_TRUE(c.w->geometry().contains(caption)) << qPrintable(name) << ": caption shown whole";
+        if (c.w->sizeHint().width() <= c.designed.width()) {
+            EXPECT_EQ(c.w->geometry(), c.designed) << qPrintable(name);
+            EXPECT_TRUE(c.designed.contains(caption)) << qPrintable(name);
+        }
+        for (QWidget *other : strip) {
+            if (other == c.w)
+                continue;
+            EXPECT_FALSE(c.w->geometry().intersects(other->geometry()))
+                << qPrintable(name) << " covers " << other->metaObject()->className() << " at " << other->x();
+        }
+        for (const Caption &d : captions) {
+            if (d.w != c.w) {
+                EXPECT_FALSE(caption.intersects(captionRect(d.w)))
+                    << qPrintable(name) << " runs into another caption";
+            }
+        }
+    }
 }
 
 // The window has no minimum size: it shrinks to any size, the strip keeps its

@@ -1,17 +1,20 @@
 #include "platform/richedit/RtfEscape.h"
 
+#include "platform/richedit/CodePage1253.h"
+
 #include <string>
 
 namespace {
 
-// Decodes UTF-8 to code points: one U+FFFD for every byte that does not begin
-// a valid, shortest-form sequence (surrogates and values above U+10FFFF are
-// invalid).
-template <typename Sink> void decodeUtf8(std::string_view utf8, Sink &&sink)
+// Decodes text to code points: valid, shortest-form UTF-8 sequences as they
+// are; every other byte (one that begins no sequence, or a sequence that is
+// overlong, cut off, a surrogate or above U+10FFFF) as one character of code
+// page 1253, the documents' own, as a system with that code page wrote it.
+template <typename Sink> void decodeText(std::string_view text, Sink &&sink)
 {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
-    while (i < utf8.size()) {
+    while (i < text.size()) {
         const unsigned char lead = byteAt(i);
         int length = 0;
         char32_t value = 0;
@@ -26,7 +29,7 @@ template <typename Sink> void decodeUtf8(std::string_view utf8, Sink &&sink)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, value = lead & 0x07, minimum = 0x10000;
         }
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
         for (int k = 1; valid && k < length; ++k) {
             const unsigned char next = byteAt(i + static_cast<std::size_t>(k));
             valid = (next & 0xC0) == 0x80;
@@ -37,7 +40,7 @@ template <typename Sink> void decodeUtf8(std::string_view utf8, Sink &&sink)
             sink(value);
             i += static_cast<std::size_t>(length);
         } else {
-            sink(char32_t{0xFFFD});
+            sink(char32_t{cp1253ToUnicode(lead)});
             ++i;
         }
     }
@@ -53,11 +56,11 @@ void appendUnit(std::string &out, char16_t unit)
 
 } // namespace
 
-std::string escapeRtfText(std::string_view utf8)
+std::string escapeRtfText(std::string_view text)
 {
     std::string out;
-    out.reserve(utf8.size() + 8);
-    decodeUtf8(utf8, [&out](char32_t c) {
+    out.reserve(text.size() + 8);
+    decodeText(text, [&out](char32_t c) {
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += static_cast<char>(c);

@@ -57,8 +57,10 @@ void fillIfRow(MIB_IFROW &row, const rtnl::LinkCounters &counters, const rtnl::L
     row.dwPhysAddrLen = std::min<DWORD>(info.addrLen, MAXLEN_PHYSADDR);
     std::memcpy(row.bPhysAddr, info.addr.data(), row.dwPhysAddrLen);
 
-    // Linux counts received multicast but no broadcast, and nothing of the
-    // kind on the way out, so these are the closest to unicast it offers.
+    // Linux has no unicast counters. The closest: received packets less what
+    // the driver counts as received multicast (nothing for veth, broadcast
+    // too for macvlan), and every transmitted packet, as nothing counts
+    // multicast or broadcast on the way out.
     row.dwInOctets = low32(counters.rxBytes);
     row.dwInUcastPkts = low32(counters.rxPackets - counters.multicast);
     row.dwInNUcastPkts = low32(counters.multicast);
