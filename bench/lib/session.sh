@@ -19,33 +19,16 @@ bench_cleanup() {
     wait 2>/dev/null || true
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xserver.sh"
+
 # Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it.
 # Sets X_DISPLAY, X_PID and WM_PID.
 bench_xserver() {
-    local size=$1 n
-    for n in $(seq 150 199); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-        X_PID=$!
-        X_DISPLAY=":$n"
-        for _ in $(seq 50); do
-            DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        if DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1; then
-            DISPLAY=$X_DISPLAY openbox >/dev/null 2>&1 &
-            WM_PID=$!
-            BENCH_PIDS+=("$X_PID" "$WM_PID")
-            for _ in $(seq 50); do
-                DISPLAY=$X_DISPLAY wmctrl -m >/dev/null 2>&1 && return 0
-                sleep 0.1
-            done
-            return 0
-        fi
-        kill "$X_PID" 2>/dev/null || true
-    done
-    echo "no free X display for Xvfb" >&2
-    return 1
+    xserver_start "$1" 150 199 || return 1
+    X_DISPLAY=$XSERVER_DISPLAY
+    X_PID=$XSERVER_PID
+    WM_PID=$XSERVER_WM_PID
+    BENCH_PIDS+=("$X_PID" "$WM_PID")
 }
 
 bench_xserver_stop() {

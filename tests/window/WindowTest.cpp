@@ -1,8 +1,8 @@
 // The main window on the offscreen platform, fed by a scripted interface table.
 
+#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
-#include "platform/forms/FontSubstitutes.h"
 #include "platform/stringgrid/StringGrid.h"
 
 #include <QCheckBox>
@@ -401,9 +401,7 @@ int main(int argc, char **argv)
     // Also when CTest lists the tests, which it does without their environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    installFontSubstitutions();
-    TApplication app(argc, argv);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    const auto app = startApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
