@@ -15,11 +15,7 @@ include(GNUInstallDirs)
 set(ZELVO_APP_ID org.zelvo.Zelvo)
 set(zelvo_packaging_dir ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
-if(TARGET zelvo)
-    install(TARGETS zelvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-else()
-    message(WARNING "No zelvo target yet: the install and the package will lack the program")
-endif()
+install(TARGETS zelvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${zelvo_packaging_dir}/${ZELVO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -27,7 +27,8 @@
 
 namespace {
 
-const QColor DarkRed(183, 0, 0);
+// The grid's colour, which the cell painter fills its cells with too.
+const QColor DarkRed = QColor::fromRgb(CellPainter::Background);
 const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 
@@ -100,13 +101,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
     Application()->guarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1()
-{
-    // The child widgets would go with QWidget's destructor, after Cells; the
-    // grid still reads Cells while it goes, so it goes first.
-    delete grid;
-    grid = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::createLayout()
 {
@@ -132,7 +127,11 @@ void TForm1::createLayout()
     panel->setSizeConstraint(QLayout::SetNoConstraint);
     grid = new StringGrid(Cells, pnlGrid);
     grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // it gives way to the strip
+    grid->setColor(DarkRed);
     grid->setFont(faceFont("Arial"));
+    // The cell painter sets every pixel of a cell (its two lines, the rest
+    // erased before the text), and its text overflows only downwards.
+    grid->setCellsCoverTheirRects(true);
     setTextColour(grid, Qt::white);
     panel->addWidget(grid, 1);
 
@@ -193,12 +192,13 @@ void TForm1::createStrip()
 void TForm1::wireEvents()
 {
     pnlGrid->OnResize = [this] { Application()->guarded([this] { pnlGridResize(); }); };
+    // The grid runs its callbacks through the application as well.
+    grid->runCallback = [](const std::function<void()> &call) { return Application()->guarded(call); };
     grid->onDrawCell = [this](QPainter &canvas, int col, int row, const QRect &rect) {
         gridDrawCell(canvas, col, row, rect);
     };
-    grid->onDblClick = guard([this] { gridDblClick(); });
-    grid->onMouseUp = guard([this] { gridMouseUp(); });
-    StringGrid::setErrorSink([](std::exception_ptr e) { Application()->HandleException(e); });
+    grid->onDblClick = [this] { gridDblClick(); };
+    grid->onMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { gridMouseUp(); };
 
     lblClear->OnClick = guard([this] { lblClearClick(); });
     Label3->OnClick = guard([this] { Label3Click(); });
@@ -221,13 +221,13 @@ void TForm1::FormCreate()
 
 void TForm1::timerTimer()
 {
-    updateTrafficTable(Cells, FPrevIfTable, *this);
+    updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
 }
 
 void TForm1::pnlGridResize()
 {
-    ::fitColumns(Cells, chkAutoFit->isChecked(), grid->width(),
-                 style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    fitColumns(Cells, chkAutoFit->isChecked(), grid->width(),
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->invalidate();
 }
 
@@ -313,45 +313,45 @@ void TForm1::txtIntervalChange()
         timer->setInterval(*value);
 }
 
-void TForm1::readSample(TMIBIfArray &sample)
+void TForm1::TickAdapter::readSample(TMIBIfArray &sample)
 {
-    ReadInterfaceTable(sample, m_getIfTable);
+    ReadInterfaceTable(sample, m_form.m_getIfTable);
 }
 
-void TForm1::suspendRedraw()
+std::uint32_t TForm1::TickAdapter::intervalMs() const
 {
-    grid->suspendRedraw();
+    return static_cast<std::uint32_t>(m_form.timer->interval());
 }
 
-void TForm1::resumeRedraw()
-{
-    grid->resumeRedraw();
-}
-
-void TForm1::invalidate(int fromRow)
-{
-    if (fromRow > 0)
-        grid->invalidateFrom(fromRow);
-    else
-        grid->invalidate();
-}
-
-void TForm1::fitColumns()
-{
-    pnlGridResize();
-}
-
-bool TForm1::autoScroll() const
-{
-    return chkAutoScroll->isChecked();
-}
-
-std::uint32_t TForm1::intervalMs() const
-{
-    return static_cast<std::uint32_t>(timer->interval());
-}
-
-int TForm1::secondsOfDay() const
+int TForm1::TickAdapter::secondsOfDay() const
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000;
+}
+
+void TForm1::TickAdapter::suspendRedraw()
+{
+    m_form.grid->suspendRedraw();
+}
+
+void TForm1::TickAdapter::resumeRedraw()
+{
+    m_form.grid->resumeRedraw();
+}
+
+void TForm1::TickAdapter::invalidate(int fromRow)
+{
+    if (fromRow > 0)
+        m_form.grid->invalidateFrom(fromRow);
+    else
+        m_form.grid->invalidate();
+}
+
+void TForm1::TickAdapter::fitColumns()
+{
+    m_form.pnlGridResize();
+}
+
+bool TForm1::TickAdapter::autoScroll() const
+{
+    return m_form.chkAutoScroll->isChecked();
 }

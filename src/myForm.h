@@ -21,7 +21,7 @@ class QPainter;
 class QTimer;
 class StringGrid;
 
-class TForm1 : public QWidget, private TickHost {
+class TForm1 : public QWidget {
 public:
     static constexpr const char *Caption = " Zelvo - UDP packet statistics - 1.0";
 
@@ -29,7 +29,8 @@ public:
     explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The grid's content; declared before the grid, which draws it.
+    // The grid's content. It goes before the grid (a child widget, deleted by
+    // QWidget's destructor) and tells the grid so; see StringGrid's Lifetime.
     TrafficTable Cells;
 
     QTimer *timer;
@@ -69,16 +70,25 @@ private:
     void createStrip();
     void wireEvents();
 
-    // What the tick needs from the window.
-    void readSample(TMIBIfArray &sample) override;
-    void suspendRedraw() override;
-    void resumeRedraw() override;
-    void invalidate(int fromRow) override;
-    void fitColumns() override;
-    bool autoScroll() const override;
-    std::uint32_t intervalMs() const override;
-    int secondsOfDay() const override;
+    // The window as the tick sees it: its interface table, timer and clock as
+    // the source of samples, its grid and check boxes as the view.
+    class TickAdapter : public SampleSource, public TableView {
+    public:
+        explicit TickAdapter(TForm1 &form) : m_form(form) {}
+        void readSample(TMIBIfArray &sample) override;
+        std::uint32_t intervalMs() const override;
+        int secondsOfDay() const override;
+        void suspendRedraw() override;
+        void resumeRedraw() override;
+        void invalidate(int fromRow) override;
+        void fitColumns() override;
+        bool autoScroll() const override;
 
+    private:
+        TForm1 &m_form;
+    };
+
+    TickAdapter m_tick{*this};
     GetIfTableFn m_getIfTable;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;

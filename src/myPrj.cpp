@@ -1,16 +1,13 @@
-// The program: the application object, its title, the main window, and the
+// The program: the application object, its icon, the main window, and the
 // event loop until the window is closed.
 
+#include "Startup.h"
 #include "myForm.h"
-#include "platform/forms/Application.h"
-#include "platform/forms/DisplayCheck.h"
-#include "platform/forms/FontSubstitutes.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-#include <QThreadPool>
 
 namespace {
 
@@ -34,23 +31,11 @@ QIcon programIcon()
 
 int main(int argc, char **argv)
 {
-    keepFreedMemory();
-    installFontSubstitutions();
-    DisplayCheck displayCheck("zelvo", argc, argv);
-    TApplication app(argc, argv);
-    displayCheck.done();
-    // Qt's raster engine splits every fill taller than about a hundred lines
-    // (the scroll bar's, on each tick) into tasks for the global thread pool
-    // and waits for them. For fills this narrow the hand-offs cost far more
-    // than the work; one helper thread gives the same pixels with about a
-    // third fewer of them.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
+    const auto app = startApplication(argc, argv, true);
     QApplication::setWindowIcon(programIcon());
 
     TForm1 Form1;
-    app.MainForm = &Form1;
+    app->MainForm = &Form1;
     Form1.show();
-    return app.exec();
+    return app->exec();
 }

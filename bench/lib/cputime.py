@@ -43,6 +43,7 @@ def tree_seconds(pid, tree):
     return seconds + sum(tree_seconds(child, tree) for child in tree.get(pid, []))
 
 
-tree = children_of()
-for arg in sys.argv[1:]:
-    print(f"{tree_seconds(int(arg), tree):.6f}")
+if __name__ == "__main__":
+    tree = children_of()
+    for arg in sys.argv[1:]:
+        print(f"{tree_seconds(int(arg), tree):.6f}")

@@ -19,33 +19,16 @@ bench_cleanup() {
     wait 2>/dev/null || true
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xserver.sh"
+
 # Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it.
 # Sets X_DISPLAY, X_PID and WM_PID.
 bench_xserver() {
-    local size=$1 n
-    for n in $(seq 150 199); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-        X_PID=$!
-        X_DISPLAY=":$n"
-        for _ in $(seq 50); do
-            DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        if DISPLAY=$X_DISPLAY xdpyinfo >/dev/null 2>&1; then
-            DISPLAY=$X_DISPLAY openbox >/dev/null 2>&1 &
-            WM_PID=$!
-            BENCH_PIDS+=("$X_PID" "$WM_PID")
-            for _ in $(seq 50); do
-                DISPLAY=$X_DISPLAY wmctrl -m >/dev/null 2>&1 && return 0
-                sleep 0.1
-            done
-            return 0
-        fi
-        kill "$X_PID" 2>/dev/null || true
-    done
-    echo "no free X display for Xvfb" >&2
-    return 1
+    xserver_start "$1" 150 199 || return 1
+    X_DISPLAY=$XSERVER_DISPLAY
+    X_PID=$XSERVER_PID
+    WM_PID=$XSERVER_WM_PID
+    BENCH_PIDS+=("$X_PID" "$WM_PID")
 }
 
 bench_xserver_stop() {
@@ -77,4 +60,38 @@ bench_traffic_netns() {
     done
     ip netns exec "$NETNS" ping -q -i 0.05 127.0.0.1 >/dev/null 2>&1 &
     BENCH_PIDS+=($!)
+}
+
+# A display number that neither an X server nor xtrace holds.
+bench_free_display() {
+    local n
+    for n in $(seq 200 249); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        echo ":$n"
+        return 0
+    done
+    echo "no free X display" >&2
+    return 1
+}
+
+# The window's client size "W H".
+bench_client_size() {
+    DISPLAY=$1 xwininfo -id "$2" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
+# Maximises the window of CAPTION on DISPLAY and sets its interval to 100 ms
+# through the edit box, as a user would: click into it, select all, type.
+# Prints the window's id.
+bench_zelvo_full_speed() {
+    local display=$1 caption=$2 win w h
+    win=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n1)
+    DISPLAY=$display wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+    sleep 0.5
+    read -r w h < <(bench_client_size "$display" "$win")
+    # The edit box: 101, 17 in the strip, which is the bottom 30 pixels of the
+    # grid's panel inside its 1-pixel border.
+    DISPLAY=$display xdotool mousemove --window "$win" $((1 + 101 + 15)) $((h - 31 + 17 + 6)) click 1
+    sleep 0.2
+    DISPLAY=$display xdotool key ctrl+a type 100
+    echo "$win"
 }

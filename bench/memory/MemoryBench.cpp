@@ -55,7 +55,7 @@ DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 }
 
 // The tick's host without a window: the scripted table, nothing drawn.
-struct ScriptedHost : TickHost {
+struct ScriptedHost : SampleSource, TableView {
     void readSample(TMIBIfArray &sample) override { ReadInterfaceTable(sample, scriptedTable); }
     void suspendRedraw() override {}
     void resumeRedraw() override {}
@@ -79,11 +79,11 @@ void tableAlone()
     TMIBIfArray prev;
     ScriptedHost host;
     ReadInterfaceTable(prev, scriptedTable);
-    updateTrafficTable(table, prev, host);
+    updateTrafficTable(table, prev, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     while (table.rowCount() - rowsBefore < Rows)
-        updateTrafficTable(table, prev, host);
+        updateTrafficTable(table, prev, host, host);
     report("table", before, residentBytes(), table.rowCount() - rowsBefore);
     std::printf("memory table storage bytes per row: %.1f\n",
                 static_cast<double>(table.storageBytes()) / (table.rowCount() - 1));

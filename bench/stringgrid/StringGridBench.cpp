@@ -1,7 +1,10 @@
 // Cost of the grid's repaint per tick on a maximised window: a row appended
 // and scrolled into view, then either a full repaint or the repaint of the
 // rows that changed. The cell painter draws a little text, so the figures
-// show the grid's share against a cheap painter. Prints figures only.
+// show the grid's share against a cheap painter. Then the same ticks with Qt's
+// global thread pool at its default size and at one thread, alternating, as a
+// ratio of the process's CPU time (helper threads included). Prints figures
+// only.
 
 #include "platform/stringgrid/StringGrid.h"
 
@@ -9,9 +12,13 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QStaticText>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -81,6 +88,27 @@ int main(int argc, char **argv)
         std::printf("%-22s %7.3f ms/tick wall  %7.3f ms/tick cpu  %6.1f cells/tick\n",
                     changedOnly ? "invalidateFrom(row)" : "invalidate()", f.msPerTick, f.cpuMsPerTick,
                     f.cellsPerTick);
+    }
+
+    // The program caps the pool at one thread; is that still worth it?
+    constexpr int rounds = 5;
+    const int idealThreads = QThread::idealThreadCount();
+    for (const bool changedOnly : {false, true}) {
+        std::vector<double> pooled, single;
+        for (int round = 0; round < rounds; ++round) {
+            for (const int threads : {idealThreads, 1}) {
+                QThreadPool::globalInstance()->setMaxThreadCount(threads);
+                const Figures f = run(grid, model, changedOnly, cells);
+                (threads == 1 ? single : pooled).push_back(f.cpuMsPerTick);
+            }
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("%-22s %7.3f ms/tick cpu with %d pool threads, %7.3f with 1: ratio 1/%d %.2f\n",
+                    changedOnly ? "invalidateFrom(row)" : "invalidate()", median(pooled), idealThreads,
+                    median(single), idealThreads, median(single) / median(pooled));
     }
     return 0;
 }

@@ -21,7 +21,7 @@ long residentBytes()
     return resident * 4096;
 }
 
-struct ScriptedHost : TickHost {
+struct ScriptedHost : SampleSource, TableView {
     TMIBIfArray sample;
     explicit ScriptedHost(int interfaces) : sample(static_cast<std::size_t>(interfaces))
     {
@@ -76,14 +76,14 @@ int main()
     last.reserve(MaxWindow);
     lastWall.reserve(MaxWindow);
 
-    updateTrafficTable(table, prev, host);
+    updateTrafficTable(table, prev, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     using Clock = std::chrono::steady_clock;
     for (int t = 1; t < Ticks; ++t) {
         const double cpuStart = threadMicros();
         const auto start = Clock::now();
-        updateTrafficTable(table, prev, host);
+        updateTrafficTable(table, prev, host, host);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         const double cpu = threadMicros() - cpuStart;
         const int rows = table.rowCount() - 1;

@@ -1,41 +1,21 @@
-// Reads arbitrary bytes as a rich-text document and draws it into a small
-// image; and carries the same bytes into a document as escaped text, which
-// must read back as exactly the text it stands for.
+// Reads arbitrary bytes as a rich-text document; and carries the first bytes
+// into a document as escaped text, which must read back as exactly the text
+// it stands for. Painting has a target of its own (fuzz/richpaint), since
+// drawing costs many times a read.
 
 #include "platform/richedit/RtfEscape.h"
 #include "platform/richedit/RtfReader.h"
-#include "platform/richedit/RtfRenderer.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace {
 
-QGuiApplication *application()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_richedit";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-    return app.get();
-}
-
-void drawDocument(std::string_view bytes)
-{
-    static RtfRenderer renderer;
-    QImage image(64, 24, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    renderer.draw(painter, parseRtf(bytes), QRect(15, 0, 900, 300), QRect(0, 0, 63, 23));
-}
+// Escaping works a character (at most 4 bytes) at a time, so a short window
+// meets every case; the escaped text is read back at some ten times the
+// cost of its bytes.
+constexpr std::size_t EscapedBytes = 32;
 
 // Escaped text reads back as itself: escaping what was read gives the same
 // escaped text again.
@@ -53,9 +33,8 @@ void checkEscapeRoundTrip(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    application();
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    drawDocument(bytes);
-    checkEscapeRoundTrip(bytes);
+    parseRtf(bytes);
+    checkEscapeRoundTrip(bytes.substr(0, EscapedBytes));
     return 0;
 }

@@ -1,6 +1,13 @@
 #pragma once
 #include <cstdint>
 
+// How far a 32-bit counter advanced between two readings. The counter may
+// wrap between them: the difference is modulo 2^32.
+constexpr std::uint32_t counterDelta(std::uint32_t current, std::uint32_t previous)
+{
+    return current - previous;
+}
+
 // Packets per second for a counter that advanced by delta (modulo 2^32) over
 // one interval. Scaled in 64 bits, so a burst of more than (2^32 - 1) / 1000
 // packets shows its true rate instead of a wrapped one.
@@ -10,8 +17,9 @@ constexpr std::uint64_t rateOfDelta(std::uint32_t delta, std::uint32_t intervalM
 }
 
 // The rate between two readings of a 32-bit counter taken one interval apart.
-// The counter may wrap between them: the difference is modulo 2^32.
+// The tick stores the two halves apart: counterDelta when a row is added (4
+// bytes a cell), rateOfDelta when the cell is read.
 constexpr std::uint64_t PacketRate(std::uint32_t current, std::uint32_t previous, std::uint32_t intervalMs)
 {
-    return rateOfDelta(current - previous, intervalMs);
+    return rateOfDelta(counterDelta(current, previous), intervalMs);
 }

@@ -1,15 +1,19 @@
 #include "table/TrafficTable.h"
 
+#include "platform/runtime/TextToInt.h"
 #include "sampling/PacketRate.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+
+// Every interval the window can set must fit beside the time of day.
+static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
 
 namespace {
-constexpr int TimeBits = 17; // 86399 < 2^17
-constexpr std::uint32_t TimeMask = (1u << TimeBits) - 1;
+constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
 
 void appendNumber(std::string &out, std::uint64_t v)
 {
@@ -83,6 +87,8 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
+    if (intervalMs == 0 || intervalMs > MaxIntervalMs)
+        throw std::out_of_range("Refresh interval out of range");
     std::uint32_t *r = record(row);
     r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
     std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);

@@ -26,7 +26,8 @@ public:
     void setHeader(int col, std::string text);
     // Rows 1 and below: the time of day the row was added, in seconds since
     // midnight, and the counter deltas of column col over intervalMs (one
-    // interval per row: the last one given holds for the whole row).
+    // interval per row: the last one given holds for the whole row). An
+    // interval of 0 or above MaxIntervalMs fails.
     void setTime(int row, int secondsOfDay);
     void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
     // The packets per second of a rate cell (col, row >= 1); false for a row
@@ -36,12 +37,14 @@ public:
     std::uint32_t intervalMs(int row) const;
 
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
-    const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
     // Bytes held for data rows (for the benchmark and the tests).
     std::size_t storageBytes() const;
 
     static constexpr int RowsPerBlock = 4096;
+    // A row keeps its interval in the 15 bits above the time of day.
+    static constexpr int TimeBits = 17; // 86399 < 2^17
+    static constexpr std::uint32_t MaxIntervalMs = (1u << (32 - TimeBits)) - 1;
 
 protected:
     void rowCountChanged(int oldCount, int newCount) override;

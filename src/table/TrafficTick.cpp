@@ -19,14 +19,14 @@ void clearTrafficTable(TrafficTable &table)
 
 namespace {
 
-void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample, TickHost &host)
+void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample, TableView &view)
 {
     table.setRowCount(0);
     table.setColCount(static_cast<int>(sample.size()) + 1);
     table.setHeader(0, "Time");
     for (std::size_t i = 0; i < sample.size(); ++i)
         table.setHeader(static_cast<int>(i) + 1, describe(sample[i]));
-    host.fitColumns();
+    view.fitColumns();
 }
 
 // Writes the rates of every position into the last row and keeps the sample
@@ -40,41 +40,41 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, TMIBIfArray &pre
             prev.push_back(sample[i]);
         const MIB_IFROW &now = sample[i];
         const MIB_IFROW &before = prev[i];
-        table.setRates(static_cast<int>(i) + 1, row, now.dwInUcastPkts - before.dwInUcastPkts,
-                       now.dwOutUcastPkts - before.dwOutUcastPkts, interval);
+        table.setRates(static_cast<int>(i) + 1, row, counterDelta(now.dwInUcastPkts, before.dwInUcastPkts),
+                       counterDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
         prev[i] = now;
     }
 }
 
 } // namespace
 
-void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, TickHost &host)
+void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source, TableView &view)
 {
     bool suspended = false;
     try {
         TMIBIfArray sample;
-        host.readSample(sample);
-        host.suspendRedraw();
+        source.readSample(sample);
+        view.suspendRedraw();
         suspended = true;
         const bool rebuild = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (rebuild)
-            rebuildColumns(table, sample, host);
+            rebuildColumns(table, sample, view);
         table.setRowCount(table.rowCount() + 1);
         if (table.fixedRows() != 1)
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
-        table.setTime(row, host.secondsOfDay());
-        writeRates(table, sample, prev, host.intervalMs());
-        if (host.autoScroll())
+        table.setTime(row, source.secondsOfDay());
+        writeRates(table, sample, prev, source.intervalMs());
+        if (view.autoScroll())
             table.setRow(row);
         suspended = false;
-        host.resumeRedraw();
-        host.invalidate(rebuild ? 0 : row);
+        view.resumeRedraw();
+        view.invalidate(rebuild ? 0 : row);
     } catch (...) {
         table.setRowCount(0);
         table.setColCount(0);
         if (suspended)
-            host.resumeRedraw();
-        host.invalidate(0);
+            view.resumeRedraw();
+        view.invalidate(0);
     }
 }

@@ -392,3 +392,48 @@ TEST(IfTableSource, ReadsAgainForAliasesOfLinksThatAreDown)
         EXPECT_EQ(descriptionOfA(), "zqa (quiet)");
     });
 }
+
+TEST(IfTableSource, RowsRightAfterTheSizeComeFromTheSameDump)
+{
+    runInOwnNetns([] {
+        if (!haveIp())
+            GTEST_SKIP() << "iproute2's ip is not installed";
+        shell("ip link set lo up");
+        constexpr auto sizeAnswerAge = std::chrono::milliseconds(300);
+        IfTableSource source(std::chrono::seconds(10), sizeAnswerAge);
+        std::vector<std::byte> buffer(ifTableSize(1));
+        auto *table = reinterpret_cast<MIB_IFTABLE *>(buffer.data());
+        const auto loSent = [&] {
+            DWORD size = static_cast<DWORD>(buffer.size());
+            EXPECT_EQ(source.getIfTable(table, &size), NO_ERROR);
+            return table->table[0].dwOutUcastPkts;
+        };
+        const auto askSize = [&] {
+            DWORD size = 0;
+            ASSERT_EQ(source.getIfTable(nullptr, &size), ERROR_INSUFFICIENT_BUFFER);
+            ASSERT_EQ(size, buffer.size());
+        };
+        const auto sendOnLo = [] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(9);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            EXPECT_EQ(::sendto(fd, "x", 1, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to), 1);
+            ::close(fd);
+        };
+
+        const DWORD before = loSent();
+        askSize();
+        sendOnLo();
+        EXPECT_EQ(loSent(), before) << "the size call's counters";
+        const DWORD after = loSent();
+        EXPECT_GT(after, before) << "a rows call of its own dumps again";
+
+        askSize();
+        sendOnLo();
+        std::this_thread::sleep_for(sizeAnswerAge + std::chrono::milliseconds(50));
+        EXPECT_GT(loSent(), after) << "the size call's counters are too old";
+    });
+}

@@ -1,31 +1,14 @@
 # A private X display with a window manager, for tests and scripts that run the
 # real program. Source it, then call xsession_start; it is stopped on exit.
 
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
+
 xsession_start() {
-    local size=${1:-1280x1024}
-    for n in $(seq 90 140); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        if xdpyinfo >/dev/null 2>&1; then
-            openbox >/dev/null 2>&1 &
-            WM_PID=$!
-            trap xsession_stop EXIT
-            for _ in $(seq 50); do
-                wmctrl -m >/dev/null 2>&1 && return 0
-                sleep 0.1
-            done
-            return 0
-        fi
-        kill "$XVFB_PID" 2>/dev/null
-    done
-    echo "no free X display for Xvfb" >&2
-    return 1
+    xserver_start "${1:-1280x1024}" 90 140 || return 1
+    XVFB_PID=$XSERVER_PID
+    WM_PID=$XSERVER_WM_PID
+    export DISPLAY=$XSERVER_DISPLAY
+    trap xsession_stop EXIT
 }
 
 xsession_stop() {

@@ -4,7 +4,9 @@
 // between ticks. The table's shape, its newest row and the previous sample are
 // checked after every tick, and memory against the per-row bound.
 //
-// ZELVO_SOAK_TICKS sets the number of ticks (the sanitizer run lowers it),
+// ZELVO_SOAK_TICKS sets the number of ticks (10,000,000 by default, about two
+// minutes; scripts/sanitize runs 20,000, since a tick under the sanitizers is
+// some hundred times slower),
 // ZELVO_SOAK_SEED replays a run; the seed is printed with every failure.
 
 #include "sampling/InterfaceReader.h"
@@ -210,7 +212,7 @@ DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume, Invalidate, OutOfMemory };
 
 // The window as the tick sees it, with at most one scripted failure per tick.
-struct SoakHost : TickHost {
+struct SoakHost : SampleSource, TableView {
     Source &source;
     Step failAt = Step::None;
     bool scroll = true;
@@ -316,7 +318,7 @@ protected:
         if (allocFault > 0)
             g_alloc = {true, sticky, allocFault, false};
         try {
-            updateTrafficTable(table, prev, host);
+            updateTrafficTable(table, prev, host, host);
         } catch (...) {
             g_alloc = {};
             FAIL() << "a failure escaped the tick (seed " << seed << ", tick " << ticks << ")";
@@ -394,9 +396,11 @@ protected:
     }
 };
 
+constexpr std::uint64_t DefaultTicks = 10000000;
+
 TEST_F(Soak, ScriptedSourceFailuresAndClears)
 {
-    const std::uint64_t total = envNumber("ZELVO_SOAK_TICKS", 2000000);
+    const std::uint64_t total = envNumber("ZELVO_SOAK_TICKS", DefaultTicks);
     static constexpr Step steps[] = {Step::Read,   Step::Suspend,    Step::Fit,
                                      Step::Time,   Step::Interval,   Step::AutoScroll,
                                      Step::Resume, Step::Invalidate, Step::OutOfMemory};
@@ -452,7 +456,8 @@ TEST_F(Soak, ResidentGrowthPerRowWithinTheBound)
     GTEST_SKIP() << "resident size under the sanitizers includes their shadow memory";
 #endif
     constexpr std::size_t Interfaces = 16;
-    const std::uint64_t rows = std::min<std::uint64_t>(envNumber("ZELVO_SOAK_TICKS", 2000000) / 4, 500000);
+    const std::uint64_t rows =
+        std::min<std::uint64_t>(envNumber("ZELVO_SOAK_TICKS", DefaultTicks) / 4, 500000);
     source.oddReadings = 0;
     source.resize(Interfaces);
     tickAndCheck(Step::None, 0, false);

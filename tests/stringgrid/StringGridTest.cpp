@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -60,6 +61,7 @@ protected:
     void SetUp() override
     {
         grid = std::make_unique<StringGrid>(model);
+        grid->setColor(gridColor);
         grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
             ++drawn;
             cells.push_back({col, row});
@@ -95,6 +97,19 @@ protected:
         return window.copy(grid->viewport()->geometry()).convertToFormat(QImage::Format_RGB32);
     }
     QImage viewportShot() { return shot().copy(grid->viewport()->geometry()); }
+    // What a tick does: one row more, selected, then a repaint from it; the
+    // cells painted for it.
+    int growByATick()
+    {
+        drawn = 0;
+        grid->suspendRedraw();
+        model.setRowCount(model.rowCount() + 1);
+        model.setRow(model.rowCount() - 1);
+        grid->resumeRedraw();
+        grid->invalidateFrom(model.rowCount() - 1);
+        settle();
+        return drawn;
+    }
 
     QWidget *port() const { return grid->viewport(); }
 
@@ -386,17 +401,19 @@ TEST_F(GridTest, DoubleClickAndMouseUpReachTheirHandlers)
     EXPECT_EQ(ups[0].pos, QPoint(90, 95));
 }
 
-TEST_F(GridTest, CallbackExceptionsGoToTheErrorSink)
+TEST_F(GridTest, CallbackFailuresGoToItsRunner)
 {
     shape({40, 40}, 5, 1);
     std::vector<std::string> errors;
-    StringGrid::setErrorSink([&](std::exception_ptr error) {
+    grid->runCallback = [&](const std::function<void()> &call) {
         try {
-            std::rethrow_exception(error);
+            call();
+            return true;
         } catch (const std::exception &e) {
             errors.push_back(e.what());
+            return false;
         }
-    });
+    };
     grid->onMouseUp = [](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { throw std::runtime_error("up"); };
     grid->onDblClick = [] { throw GridError(GridModel::indexOutOfRange()); };
     grid->onDrawCell = [&](QPainter &, int, int, const QRect &) {
@@ -410,7 +427,54 @@ TEST_F(GridTest, CallbackExceptionsGoToTheErrorSink)
     QTest::mouseDClick(port(), Qt::LeftButton, {}, QPoint(10, 30));
     QTest::mouseClick(port(), Qt::RightButton, {}, QPoint(10, 30));
     EXPECT_EQ(errors, (std::vector<std::string>{"Grid index out of range", "up"}));
-    StringGrid::setErrorSink(nullptr);
+}
+
+// --- Lifetime -------------------------------------------------------------------
+
+// Either the model or the grid may be destroyed first; the sanitizer build
+// catches any later touch of the one that went.
+TEST(GridLifetime, ModelDestroyedFirstLeavesAnEmptyGrid)
+{
+    auto model = std::make_unique<GridModel>();
+    model->setColCount(3);
+    model->setRowCount(20);
+    model->setFixedRows(1);
+    StringGrid grid(*model);
+    grid.setColor(gridColor);
+    int drawn = 0;
+    grid.onDrawCell = [&](QPainter &, int, int, const QRect &) { ++drawn; };
+    grid.resize(120, 100);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    // A column drag is under way when the model goes.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(63, 5));
+
+    model.reset();
+    drawn = 0;
+    const QImage image = grid.grab().toImage();
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(image.pixelColor(10, 10), gridColor);
+    EXPECT_TRUE(grid.cellRect(0, 0).isEmpty());
+    QTest::mouseMove(grid.viewport(), QPoint(80, 5));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(80, 5));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, 40));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home})
+        QTest::keyClick(&grid, key);
+    settle();
+}
+
+TEST(GridLifetime, GridDestroyedFirstLeavesTheModelUnobserved)
+{
+    GridModel model;
+    model.setRowCount(20);
+    {
+        StringGrid grid(model);
+        EXPECT_EQ(model.observer(), &grid);
+    }
+    EXPECT_EQ(model.observer(), nullptr);
+    model.setColCount(4);
+    model.setRow(7);
+    model.setColWidth(2, 30);
 }
 
 // --- Suspended redrawing ------------------------------------------------------------
@@ -461,14 +525,7 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
     shape({40, 30}, 2, 1);
     show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
     for (int tick = 0; tick < 12; ++tick) {
-        drawn = 0;
-        grid->suspendRedraw();
-        model.setRowCount(model.rowCount() + 1);
-        model.setRow(model.rowCount() - 1);
-        grid->resumeRedraw();
-        grid->invalidateFrom(model.rowCount() - 1);
-        settle();
-        const int drawnByTick = drawn;
+        const int drawnByTick = growByATick();
         ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
         // Once scrolling: the first row below the fixed one and the new last
         // row, each with the row above it for its overflow.
@@ -481,6 +538,32 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
     settle();
     EXPECT_EQ(screen(), viewportShot());
     QTest::keyClick(grid.get(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(screen(), viewportShot());
+}
+
+// Cells that cover their rects and overflow only downwards, as the traffic
+// cells do: a tick paints the new row alone, and the last row's overflow into
+// the strip below it still shows.
+TEST_F(GridTest, CoveringCellsRepaintOnlyTheNewRow)
+{
+    grid->setCellsCoverTheirRects(true);
+    grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
+        ++drawn;
+        painter.fillRect(rect, cellColor(col, row));
+        painter.fillRect(QRect(rect.left() + 3, rect.bottom() - 1, 5, 4), QColor(0, 0, 10 + row % 200));
+    };
+    shape({40, 30}, 2, 1);
+    show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
+    for (int tick = 0; tick < 12; ++tick) {
+        const int drawnByTick = growByATick();
+        ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
+        // Once the scroll bar has come and the rows scroll.
+        if (tick > 6) {
+            EXPECT_EQ(drawnByTick, 2) << "tick " << tick;
+        }
+    }
+    QTest::keyClick(grid.get(), Qt::Key_PageUp);
     settle();
     EXPECT_EQ(screen(), viewportShot());
 }

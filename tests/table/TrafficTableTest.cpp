@@ -1,5 +1,7 @@
 #include "table/TrafficTick.h"
 
+#include "sampling/PacketRate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +24,7 @@ enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume }
 
 // The window as the tick sees it: scripted samples, a fixed clock, and a
 // failure at a chosen step.
-struct FakeHost : TickHost {
+struct FakeHost : SampleSource, TableView {
     std::deque<TMIBIfArray> samples;
     Step failAt = Step::None;
     bool scroll = true;
@@ -62,7 +64,7 @@ protected:
     void tick(TMIBIfArray sample)
     {
         host.samples.push_back(std::move(sample));
-        updateTrafficTable(table, prev, host);
+        updateTrafficTable(table, prev, host, host);
     }
     static TMIBIfArray three(DWORD in = 100, DWORD out = 200)
     {
@@ -114,6 +116,42 @@ TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
     EXPECT_EQ(table.cell(1, 1), fragment(100, 100));
     EXPECT_EQ(table.cell(1, 2), fragment(2000, 0));
     EXPECT_EQ(table.row(), 2);
+}
+
+// The cells of a tick show what PacketRate gives for the same two readings:
+// counters that wrap, run backwards, or burst beyond 32 bits of rate.
+TEST_F(Tick, CellsShowThePacketRateOfTheTwoReadings)
+{
+    const struct {
+        DWORD previous, current;
+        std::uint32_t interval;
+    } cases[] = {
+        {100, 600, 1000}, {4294967000u, 296, 1000}, {1000, 0, 1000}, {0, 4294967295u, 100}, {0, 9, 10000},
+    };
+    for (const auto &c : cases) {
+        prev = {makeRow("eth0", c.previous, c.current)};
+        host.interval = c.interval;
+        tick({makeRow("eth0", c.current, c.previous)});
+        EXPECT_EQ(table.cell(1, table.rowCount() - 1),
+                  fragment(PacketRate(c.current, c.previous, c.interval),
+                           PacketRate(c.previous, c.current, c.interval)))
+            << c.current << " after " << c.previous << " over " << c.interval << " ms";
+    }
+}
+
+// The interval shares its word with the time of day: one that does not fit
+// fails instead of overwriting the time.
+TEST(TrafficTable, IntervalOutsideItsBitsFails)
+{
+    TrafficTable t;
+    t.setColCount(2);
+    t.setRowCount(2);
+    t.setTime(1, 86399);
+    EXPECT_THROW(t.setRates(1, 1, 1, 1, 0), std::out_of_range);
+    EXPECT_THROW(t.setRates(1, 1, 1, 1, TrafficTable::MaxIntervalMs + 1), std::out_of_range);
+    t.setRates(1, 1, 1000, 0, TrafficTable::MaxIntervalMs);
+    EXPECT_EQ(t.cell(1, 1), fragment(30, 0));
+    EXPECT_EQ(t.cell(0, 1), "23:59:59");
 }
 
 TEST_F(Tick, EmptySampleAfterThreeRebuildsToTheTimeColumn)
@@ -198,11 +236,11 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
         TMIBIfArray p = three();
         FakeHost h;
         h.samples = {three(), three(), three()};
-        updateTrafficTable(t, p, h); // a good table first
+        updateTrafficTable(t, p, h, h); // a good table first
         t.setColWidth(1, 0);
         h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild, so the fit runs
         h.failAt = step;
-        updateTrafficTable(t, p, h);
+        updateTrafficTable(t, p, h, h);
         EXPECT_EQ(t.colCount(), 1);
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
@@ -212,7 +250,7 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
 
         h.failAt = Step::None;
         h.samples = {three()};
-        updateTrafficTable(t, p, h); // the next good tick rebuilds
+        updateTrafficTable(t, p, h, h); // the next good tick rebuilds
         EXPECT_EQ(t.colCount(), 4);
         EXPECT_EQ(t.rowCount(), 2);
         EXPECT_EQ(t.cell(0, 0), "Time");

@@ -3,9 +3,9 @@
 // tooltips, on the real TForm1 fed by a scripted interface table.
 
 #include "ColumnTip.h"
+#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
-#include "platform/forms/FontSubstitutes.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
 
@@ -190,6 +190,21 @@ TEST_F(Access, AnnouncesChangesOnlyWhileAToolListens)
     g_heard.clear();
     tick(6);
     QTest::mouseClick(form->lblClear, Qt::LeftButton);
+    EXPECT_TRUE(g_heard.empty());
+}
+
+// The window's table goes before its grid and the grid's accessible relay;
+// nothing reads it after (the sanitizer build checks), and no tool is told.
+TEST_F(Access, TheWindowGoesWhileAToolListens)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    g_toolActive = true;
+    tick(0);
+    tick(1);
+    EXPECT_EQ(table()->tableInterface()->rowCount(), 2);
+    EXPECT_NE(cellName(0, 1), "(none)");
+    g_heard.clear();
+    form.reset();
     EXPECT_TRUE(g_heard.empty());
 }
 
@@ -387,9 +402,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    installFontSubstitutions();
-    TApplication app(argc, argv);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    const auto app = startApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

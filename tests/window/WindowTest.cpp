@@ -1,8 +1,8 @@
 // The main window on the offscreen platform, fed by a scripted interface table.
 
+#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
-#include "platform/forms/FontSubstitutes.h"
 #include "platform/stringgrid/StringGrid.h"
 
 #include <QCheckBox>
@@ -237,6 +237,37 @@ TEST_F(Window, TicksAddRowsAndTheColumnsFit)
     EXPECT_EQ(widths(), (std::vector<int>{64, wider, wider, wider})) << "a resize refits";
 }
 
+// With auto scroll each tick moves the painted rows up and paints only the new
+// one; the window shows what a full repaint of the real cells would.
+TEST_F(Window, ScrollingTicksPaintOnlyTheNewRow)
+{
+    const StringGrid::DrawCellHandler draw = form->grid->onDrawCell;
+    int drawn = 0;
+    form->grid->onDrawCell = [&](QPainter &painter, int col, int row, const QRect &rect) {
+        ++drawn;
+        draw(painter, col, row, rect);
+    };
+    QWidget *port = form->grid->viewport();
+    DWORD packets = 0;
+    for (int tick = 0; tick < 14; ++tick) {
+        packets += 997u * static_cast<DWORD>(tick * tick % 7 + 1);
+        drawn = 0;
+        this->tick(packets);
+        QTest::qWait(20);
+        const QImage shown = form->screen()
+                                 ->grabWindow(form->winId())
+                                 .toImage()
+                                 .copy(QRect(port->mapTo(form.get(), QPoint(0, 0)), port->size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const int drawnByTick = drawn;
+        ASSERT_EQ(shown, port->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "tick " << tick;
+        if (form->grid->topRow() > 2) {
+            EXPECT_EQ(drawnByTick, form->Cells.colCount()) << "tick " << tick;
+        }
+    }
+    EXPECT_GT(form->grid->topRow(), 2) << "the ticks scrolled";
+}
+
 TEST_F(Window, ShowHideMenu)
 {
     tick(0);
@@ -370,9 +401,7 @@ int main(int argc, char **argv)
     // Also when CTest lists the tests, which it does without their environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    installFontSubstitutions();
-    TApplication app(argc, argv);
-    app.Title = QStringLiteral("Zelvo - UDP Packet counter");
+    const auto app = startApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

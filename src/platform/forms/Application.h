@@ -22,12 +22,15 @@ public:
     // Shows the error box for the exception (or for an unknown error).
     void HandleException(std::exception_ptr error);
     // Runs a handler; whatever it throws ends in the error box, not in Qt.
-    template <typename F> void guarded(F &&handler) noexcept
+    // False when it threw.
+    template <typename F> bool guarded(F &&handler) noexcept
     {
         try {
             handler();
+            return true;
         } catch (...) {
             HandleException(std::current_exception());
+            return false;
         }
     }
 

@@ -73,7 +73,14 @@ public:
 private:
     void openGroup();
     bool closeGroup(); // false once the outermost group is closed
+    // Control words, by the destination they belong to.
     void controlWord(const RtfToken &token);
+    void starredWord(std::string_view word);
+    bool destinationWord(std::string_view word);
+    void fontTableWord(const RtfToken &token);
+    void colourTableWord(const RtfToken &token);
+    bool characterWord(const RtfToken &token);
+    void textWord(const RtfToken &token);
     void controlSymbol(char symbol);
     void text(std::string_view bytes);
     void byte(unsigned char value);
@@ -163,19 +170,47 @@ Font &Reader::currentFont()
 void Reader::controlWord(const RtfToken &token)
 {
     State &state = m_stack.back();
-    const std::string_view word = token.name;
-    const int param = token.param;
-
     if (state.destination == Destination::Skip)
         return;
     if (state.starred) {
-        state.starred = false;
-        if (word == "fname" && state.destination == Destination::FontTable)
-            state.destination = Destination::FontName;
-        else
-            state.destination = Destination::Skip;
+        starredWord(token.name);
         return;
     }
+    if (destinationWord(token.name))
+        return;
+    switch (state.destination) {
+    case Destination::FontTable:
+        fontTableWord(token);
+        break;
+    case Destination::ColourTable:
+        colourTableWord(token);
+        break;
+    case Destination::Text:
+        if (!characterWord(token))
+            textWord(token);
+        break;
+    case Destination::FontName:
+    case Destination::Skip:
+        break;
+    }
+}
+
+// The first word of a group that began with \*: a destination of its own,
+// skipped unless it is one the reader knows.
+void Reader::starredWord(std::string_view word)
+{
+    State &state = m_stack.back();
+    state.starred = false;
+    if (word == "fname" && state.destination == Destination::FontTable)
+        state.destination = Destination::FontName;
+    else
+        state.destination = Destination::Skip;
+}
+
+// Words that change the destination of the current group.
+bool Reader::destinationWord(std::string_view word)
+{
+    State &state = m_stack.back();
     if (word == "fonttbl") {
         state.destination = Destination::FontTable;
     } else if (word == "colortbl") {
@@ -183,22 +218,37 @@ void Reader::controlWord(const RtfToken &token)
         m_colourEntry = {};
     } else if (isHiddenDestination(word)) {
         state.destination = Destination::Skip;
-    } else if (state.destination == Destination::FontTable) {
-        if (word == "f") {
-            m_fonts.push_back(Font{});
-            m_fonts.back().number = param;
-        }
-    } else if (state.destination == Destination::ColourTable) {
-        const int component = word == "red" ? 0 : word == "green" ? 1 : word == "blue" ? 2 : -1;
-        if (component >= 0) {
-            m_colourEntry.rgb[component] = clampInt(param, 0, 255);
-            m_colourEntry.given = true;
-        }
-    } else if (state.destination != Destination::Text) {
-        return;
-    } else if (word == "deff") {
-        m_defaultFont = param;
-    } else if (word == "f") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Reader::fontTableWord(const RtfToken &token)
+{
+    if (token.name == "f") {
+        m_fonts.push_back(Font{});
+        m_fonts.back().number = token.param;
+    }
+}
+
+void Reader::colourTableWord(const RtfToken &token)
+{
+    const std::string_view word = token.name;
+    const int component = word == "red" ? 0 : word == "green" ? 1 : word == "blue" ? 2 : -1;
+    if (component >= 0) {
+        m_colourEntry.rgb[component] = clampInt(token.param, 0, 255);
+        m_colourEntry.given = true;
+    }
+}
+
+// The look of the characters that follow; false for any other word.
+bool Reader::characterWord(const RtfToken &token)
+{
+    State &state = m_stack.back();
+    const std::string_view word = token.name;
+    const int param = token.param;
+    if (word == "f") {
         state.font = param;
     } else if (word == "fs") {
         state.halfPoints = param > 0 ? std::min(param, MaxHalfPoints) : DefaultHalfPoints;
@@ -211,9 +261,21 @@ void Reader::controlWord(const RtfToken &token)
         state.halfPoints = DefaultHalfPoints;
         state.colour = -1;
         state.bold = false;
-    } else if (word == "pard") {
-        state.alignment = RtfAlignment::Left;
-    } else if (word == "ql") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The other words of the text: the default font, alignment, Unicode.
+void Reader::textWord(const RtfToken &token)
+{
+    State &state = m_stack.back();
+    const std::string_view word = token.name;
+    const int param = token.param;
+    if (word == "deff") {
+        m_defaultFont = param;
+    } else if (word == "pard" || word == "ql") {
         state.alignment = RtfAlignment::Left;
     } else if (word == "qc") {
         state.alignment = RtfAlignment::Centre;

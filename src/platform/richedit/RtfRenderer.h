@@ -55,12 +55,10 @@ class RtfRenderer {
 public:
     RtfRenderer();
 
-    // What the control itself is set to: its background, and the colour and
-    // family of text whose document names none.
+    // What the control itself is set to: its background, and the colour of
+    // text whose document names none (its family is m_defaultFamily's).
     void setBackgroundColor(const QColor &colour) { m_background = colour; }
-    QColor backgroundColor() const { return m_background; }
     void setDefaultTextColor(const QColor &colour) { m_defaultText = colour; }
-    void setDefaultFamily(const QString &family) { m_defaultFamily = family; }
 
     RtfLayout layout(const RtfDocument &document, int dpi) const;
 

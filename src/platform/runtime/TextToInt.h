@@ -11,7 +11,9 @@
 std::optional<std::int32_t> textToInt(std::string_view text);
 
 // The refresh intervals the edit box accepts, in milliseconds.
+constexpr std::int32_t MinRefreshIntervalMs = 100;
+constexpr std::int32_t MaxRefreshIntervalMs = 10000;
 constexpr bool isRefreshInterval(std::int32_t ms)
 {
-    return ms >= 100 && ms <= 10000;
+    return ms >= MinRefreshIntervalMs && ms <= MaxRefreshIntervalMs;
 }

@@ -4,6 +4,12 @@
 
 GridModel::GridModel() : m_colWidths(1, DefaultColWidth) {}
 
+GridModel::~GridModel()
+{
+    if (m_observer)
+        m_observer->gridModelDestroyed();
+}
+
 int GridModel::colWidth(int col) const
 {
     if (col < 0 || col >= colCount())

@@ -12,12 +12,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Told about every change the widget must follow.
+// Told about every change the widget must follow, and when the model goes:
+// after gridModelDestroyed() the observer must not touch the model again.
 class GridObserver {
 public:
     virtual ~GridObserver() = default;
     virtual void gridShapeChanged() = 0;       // counts, fixed rows or widths
     virtual void gridRowSelected(int row) = 0; // Row was set: bring it into view
+    virtual void gridModelDestroyed() = 0;     // called from ~GridModel
 };
 
 class GridModel {
@@ -26,7 +28,8 @@ public:
     static constexpr int DefaultRowHeight = 18;
 
     GridModel();
-    virtual ~GridModel() = default;
+    // Tells the observer, so that either may be destroyed first.
+    virtual ~GridModel();
     GridModel(const GridModel &) = delete;
     GridModel &operator=(const GridModel &) = delete;
 
@@ -48,6 +51,7 @@ public:
     // Fails outside 0 .. colCount() - 1. A width of 0 or less hides the column.
     void setColWidth(int col, int width);
 
+    // One observer at most; it unregisters (passes nullptr) when it goes first.
     void setObserver(GridObserver *observer) { m_observer = observer; }
     GridObserver *observer() const { return m_observer; }
 

@@ -1,193 +1,46 @@
 #include "platform/stringgrid/StringGrid.h"
 
+#include "platform/stringgrid/FlatScrollBarStyle.h"
+#include "platform/stringgrid/SteadyScrollBar.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
 constexpr int noDirtyRow = INT_MAX;
 constexpr int horizontalStep = 20;
 
-StringGrid::ErrorSink &errorSink()
-{
-    static StringGrid::ErrorSink sink;
-    return sink;
-}
-
-void reportError(std::exception_ptr error)
-{
-    try {
-        if (errorSink()) {
-            errorSink()(error);
-            return;
-        }
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qWarning("StringGrid: %s", e.what());
-    } catch (...) {
-        qWarning("StringGrid: unknown error");
-    }
-}
-
-// A scroll bar that leaves out the repaint of range and value changes after
-// which every part of it would be drawn as it was. A grid that grows by one
-// row a tick changes the range each time (and the value, when it follows the
-// last row), while the slider, once it is short, moves by a pixel only every
-// so many rows. The changes of one event are weighed together once it is
-// handled, so that a range change and the value change that follows it are
-// judged by where they leave the slider.
-class SteadyScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void sliderChange(SliderChange change) override
-    {
-        if (change != SliderRangeChange && change != SliderValueChange) {
-            QScrollBar::sliderChange(change);
-            return;
-        }
-        if (m_checkPending)
-            return;
-        m_checkPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_checkPending = false;
-                if (!m_painted || look() != *m_painted)
-                    update();
-            },
-            Qt::QueuedConnection);
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        m_painted = look();
-        QScrollBar::paintEvent(event);
-    }
-
-private:
-    // What the style draws from: the places of the parts, whether the value
-    // is at an end, and the widget's own state and palette.
-    struct Look {
-        std::array<QRect, 6> parts;
-        bool atMinimum, atMaximum, empty;
-        int state;
-        qint64 palette;
-        bool operator==(const Look &) const = default;
-    };
-
-    Look look() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        Look look{};
-        const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
-                                            QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
-                                            QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
-        for (std::size_t i = 0; i < look.parts.size(); ++i)
-            look.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
-        look.atMinimum = option.sliderValue == option.minimum || option.sliderPosition == option.minimum;
-        look.atMaximum = option.sliderValue == option.maximum || option.sliderPosition == option.maximum;
-        look.empty = option.minimum == option.maximum;
-        look.state = static_cast<int>(option.state) ^ (option.direction == Qt::RightToLeft ? 1 << 30 : 0);
-        look.palette = option.palette.cacheKey();
-        return look;
-    }
-
-    std::optional<Look> m_painted;
-    bool m_checkPending = false;
-};
-
-// Scroll bars drawn flat: solid fills and small arrows. The stock style's
-// gradients over a bar as tall as a maximised window cost more than the rest
-// of a tick, and the raster engine hands such tall fills to helper threads,
-// whose hand-off costs more still. Parts keep the base style's places.
-class FlatScrollBarStyle : public QProxyStyle {
-public:
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (control != CC_ScrollBar || !bar) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        static const QColor Groove(0xdc, 0xdc, 0xdc), Button(0xc8, 0xc8, 0xc8), Slider(0xa8, 0xa8, 0xa8),
-            Pressed(0x88, 0x88, 0x88), Arrow(0x40, 0x40, 0x40), Disabled(0xa0, 0xa0, 0xa0);
-        const bool enabled = bar->state & State_Enabled;
-        const bool sunken = bar->state & State_Sunken;
-        const auto part = [&](SubControl sc) { return subControlRect(CC_ScrollBar, bar, sc, widget); };
-        const auto pressed = [&](SubControl sc) { return sunken && (bar->activeSubControls & sc); };
-
-        painter->fillRect(bar->rect, Groove);
-        if (enabled && bar->maximum > bar->minimum)
-            painter->fillRect(part(SC_ScrollBarSlider), pressed(SC_ScrollBarSlider) ? Pressed : Slider);
-        const bool vertical = bar->orientation == Qt::Vertical;
-        for (SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
-            const QRect r = part(sc);
-            if (r.isEmpty())
-                continue;
-            painter->fillRect(r, pressed(sc) ? Pressed : Button);
-            drawArrow(painter, r, vertical, sc == SC_ScrollBarAddLine, enabled ? Arrow : Disabled);
-        }
-    }
-
-private:
-    static void drawArrow(QPainter *painter, const QRect &r, bool vertical, bool forward,
-                          const QColor &colour)
-    {
-        // A triangle of rows of pixels, 7 wide at its base.
-        const QPoint c = r.center();
-        for (int i = 0; i < 4; ++i) {
-            const int along = forward ? i - 1 : 2 - i;
-            const QRect row = vertical ? QRect(c.x() - 3 + i, c.y() + along, 7 - 2 * i, 1)
-                                       : QRect(c.x() + along, c.y() - 3 + i, 1, 7 - 2 * i);
-            painter->fillRect(row, colour);
-        }
-    }
-};
-
 } // namespace
 
-template <class Call> bool StringGrid::guarded(Call &&call)
+bool StringGrid::run(const std::function<void()> &call) const
 {
-    try {
-        call();
-        return true;
-    } catch (...) {
-        reportError(std::current_exception());
-        return false;
-    }
-}
-
-void StringGrid::setErrorSink(ErrorSink sink)
-{
-    errorSink() = std::move(sink);
+    if (runCallback)
+        return runCallback(call);
+    call();
+    return true;
 }
 
 StringGrid::StringGrid(GridModel &model, QWidget *parent)
-    : QAbstractScrollArea(parent), m_model(model), m_dirtyFromRow(noDirtyRow)
+    : QAbstractScrollArea(parent), m_model(&model), m_dirtyFromRow(noDirtyRow)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     auto *flat = new FlatScrollBarStyle;
     flat->setParent(this);
-    verticalScrollBar()->setStyle(flat);
-    horizontalScrollBar()->setStyle(flat);
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setStyle(flat);
+        // The flat style fills the whole bar first: nothing beneath it need be painted.
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The paint event clears what it repaints itself; being opaque also lets
@@ -198,15 +51,15 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(horizontalStep);
 
-    m_model.setObserver(this);
+    m_model->setObserver(this);
     takeShape();
     updateScrollBars();
 }
 
 StringGrid::~StringGrid()
 {
-    if (m_model.observer() == this)
-        m_model.setObserver(nullptr);
+    if (m_model && m_model->observer() == this)
+        m_model->setObserver(nullptr);
 }
 
 void StringGrid::setColor(const QColor &color)
@@ -214,6 +67,15 @@ void StringGrid::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    m_fullDirty = true;
+    flush();
+}
+
+void StringGrid::setCellsCoverTheirRects(bool cover)
+{
+    if (cover == m_cellsCover)
+        return;
+    m_cellsCover = cover;
     m_fullDirty = true;
     flush();
 }
@@ -318,25 +180,27 @@ int StringGrid::sizingColumnAt(QPoint pos) const
 
 void StringGrid::takeShape()
 {
-    const int cols = m_model.colCount();
+    const int cols = m_model ? m_model->colCount() : 0;
     bool widthsChanged = cols != static_cast<int>(m_widths.size());
     m_widths.resize(static_cast<std::size_t>(cols));
     m_colRight.resize(static_cast<std::size_t>(cols));
     int right = 0;
     for (int c = 0; c < cols; ++c) {
-        const int width = m_model.colWidth(c);
+        const int width = m_model->colWidth(c);
         int &known = m_widths[static_cast<std::size_t>(c)];
         widthsChanged = widthsChanged || known != width;
         known = width;
         right += std::max(0, width);
         m_colRight[static_cast<std::size_t>(c)] = right;
     }
-    if (widthsChanged || m_fixedRows != m_model.fixedRows())
+    const int fixedRows = m_model ? m_model->fixedRows() : 0;
+    const int rowCount = m_model ? m_model->rowCount() : 0;
+    if (widthsChanged || m_fixedRows != fixedRows)
         m_fullDirty = true;
-    if (m_rowCount != m_model.rowCount())
-        m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, m_model.rowCount()});
-    m_fixedRows = m_model.fixedRows();
-    m_rowCount = m_model.rowCount();
+    if (m_rowCount != rowCount)
+        m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, rowCount});
+    m_fixedRows = fixedRows;
+    m_rowCount = rowCount;
 }
 
 void StringGrid::updateScrollBars()
@@ -357,6 +221,13 @@ void StringGrid::gridShapeChanged()
     takeShape();
     updateScrollBars();
     flush();
+}
+
+void StringGrid::gridModelDestroyed()
+{
+    m_model = nullptr;
+    m_sizingCol = -1;
+    gridShapeChanged();
 }
 
 void StringGrid::gridRowSelected(int row)
@@ -432,8 +303,10 @@ void StringGrid::flush()
                 port->scroll(0, dy, area);
                 // Qt repaints the strip that came into view. The row where the
                 // old first row landed still shows, beneath its own drawing,
-                // the overflow of the row that was above it then.
-                port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
+                // the overflow of the row that was above it then, unless
+                // cells hide that.
+                if (!m_cellsCover)
+                    port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
             }
         }
         if (m_dirtyFromRow != noDirtyRow) {
@@ -462,27 +335,36 @@ void StringGrid::paintEvent(QPaintEvent *event)
         m_fullDirty = true;
     QPainter painter(viewport());
     for (const QRect &area : event->region()) {
-        if (!guarded([&] { paintArea(painter, area); }))
+        if (!run([&] { paintArea(painter, area); }))
             break;
     }
 }
 
 // Paints one rectangle of the repainted region: cleared to the grid's colour,
 // then every cell that reaches into it, starting one row and one column
-// earlier so that their overflow into the rectangle is painted as well.
+// earlier so that their overflow into the rectangle is painted as well. Cells
+// that cover their rects need neither the clearing under them nor the earlier
+// column; the earlier row only where its overflow falls outside the cells.
 void StringGrid::paintArea(QPainter &painter, const QRect &area)
 {
     painter.setClipRect(area);
-    painter.fillRect(area, m_color);
-    if (!onDrawCell || m_widths.empty())
+    if (!onDrawCell || m_widths.empty()) {
+        painter.fillRect(area, m_color);
         return;
+    }
+    if (m_cellsCover)
+        clearOutsideCells(painter, area);
+    else
+        painter.fillRect(area, m_color);
 
-    const int firstDisplay = std::max(0, area.top() / rowHeight - 1);
-    const int lastDisplay = std::min(displayCount() - 1, area.bottom() / rowHeight);
+    const int count = displayCount();
+    const int areaDisplay = area.top() / rowHeight;
+    const int firstDisplay = std::max(0, m_cellsCover ? std::min(areaDisplay, count - 1) : areaDisplay - 1);
+    const int lastDisplay = std::min(count - 1, area.bottom() / rowHeight);
     const int scrollX = horizontalScrollBar()->value();
     const int lastCol = std::min(colFrom(area.right() + scrollX), static_cast<int>(m_widths.size()) - 1);
     int firstCol = colFrom(area.left() + scrollX);
-    for (int c = firstCol - 1; c >= 0; --c) {
+    for (int c = firstCol - 1; c >= 0 && !m_cellsCover; --c) {
         if (m_widths[static_cast<std::size_t>(c)] > 0) {
             firstCol = c;
             break;
@@ -501,16 +383,32 @@ void StringGrid::paintArea(QPainter &painter, const QRect &area)
     }
 }
 
+// Clears the part of the area that no cell covers: right of the last column,
+// and below the last row.
+void StringGrid::clearOutsideCells(QPainter &painter, const QRect &area)
+{
+    const int cellsRight = m_colRight.back() - horizontalScrollBar()->value();
+    const int cellsBottom = displayCount() * rowHeight;
+    if (area.right() >= cellsRight)
+        painter.fillRect(QRect(QPoint(std::max(area.left(), cellsRight), area.top()), area.bottomRight()),
+                         m_color);
+    if (area.bottom() >= cellsBottom && area.left() < cellsRight)
+        painter.fillRect(QRect(QPoint(area.left(), std::max(area.top(), cellsBottom)),
+                               QPoint(std::min(area.right(), cellsRight - 1), area.bottom())),
+                         m_color);
+}
+
 // --- Input --------------------------------------------------------------------
 
 void StringGrid::selectRow(int row)
 {
-    m_model.setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
+    if (m_model)
+        m_model->setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
-    const int row = m_model.row();
+    const int row = m_model ? m_model->row() : 0;
     const int page = pageRows();
     switch (event->key()) {
     case Qt::Key_Up:
@@ -580,7 +478,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent *event)
         const int width = pos.x() + horizontalScrollBar()->value() + m_sizingOffset - colLeft(m_sizingCol);
         // Narrower than minDragWidth is not taken: the last valid width stays.
         if (width >= minDragWidth)
-            m_model.setColWidth(m_sizingCol, width);
+            m_model->setColWidth(m_sizingCol, width);
         return;
     }
     if (event->buttons() == Qt::NoButton)
@@ -595,11 +493,11 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
         updateHoverCursor(pos);
     }
     if (onMouseUp)
-        guarded([&] { onMouseUp(event->button(), event->modifiers(), pos); });
+        run([&] { onMouseUp(event->button(), event->modifiers(), pos); });
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && onDblClick)
-        guarded([&] { onDblClick(); });
+        run([&] { onDblClick(); });
 }

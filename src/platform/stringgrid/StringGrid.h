@@ -15,21 +15,30 @@
 // system's erase), and so is everything outside the cells. The painter is
 // clipped to the area being repainted; a cell painter must not widen the clip.
 //
+// Cells that cover their rects (setCellsCoverTheirRects): the cell painter
+// promises that a cell sets every pixel of its rect and draws outside it only
+// below, into the row underneath. A cell then hides whatever the row above it
+// overflowed, so a repaint paints only the rows that reach into the area, a
+// scroll repaints only the rows that came into view, and only what lies
+// outside the cells is cleared to color().
+//
 // Redraw suspension: between suspendRedraw() and the matching resumeRedraw()
 // nothing is painted, whatever changes. Resuming paints nothing by itself;
 // invalidate() (everything) or invalidateFrom() (only rows from a given row on
 // changed their content) then schedules one repaint.
 //
-// Errors: an exception thrown by onDrawCell, onDblClick or onMouseUp does not
-// escape into the event loop; it goes to the error sink (setErrorSink). A
-// failing onDrawCell ends that repaint.
+// Errors: onDrawCell, onDblClick and onMouseUp run through runCallback, which
+// the owner sets to its own error handling (the window: the application's
+// error box). A callback that fails there ends that repaint.
+//
+// Lifetime: the grid observes its model. Either may go first: a model that is
+// destroyed tells the grid, which from then on shows an empty grid.
 
 #include "platform/stringgrid/GridModel.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -41,9 +50,11 @@ class StringGrid : public QAbstractScrollArea, public GridObserver {
 public:
     using DrawCellHandler = std::function<void(QPainter &, int col, int row, const QRect &rect)>;
     using MouseUpHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
-    using ErrorSink = std::function<void(std::exception_ptr)>;
+    // Runs one callback and tells whether it succeeded; whatever it throws
+    // is the runner's to report.
+    using CallbackRunner = std::function<bool(const std::function<void()> &)>;
 
-    // The grid observes the model from now on; the model must outlive it.
+    // The grid observes the model from now on (see Lifetime above).
     explicit StringGrid(GridModel &model, QWidget *parent = nullptr);
     ~StringGrid() override;
 
@@ -54,10 +65,13 @@ public:
     // Any button released on the grid (position in viewport pixels); after a
     // column drag the new width is already applied.
     MouseUpHandler onMouseUp;
+    // Without a runner the callbacks run as they are and must not throw.
+    CallbackRunner runCallback;
 
-    GridModel &model() const { return m_model; }
+    // The model drawn; model() only while hasModel() (until the model goes).
+    bool hasModel() const { return m_model != nullptr; }
+    GridModel &model() const { return *m_model; }
 
-    static constexpr int defaultRowHeight() { return GridModel::DefaultRowHeight; }
     // Width within which a press near a column's right edge in a fixed row
     // starts sizing it: edgeGrabLeft pixels inside the column and edgeGrabRight
     // pixels beyond its exclusive right edge.
@@ -65,9 +79,12 @@ public:
     static constexpr int edgeGrabRight = 4;
     static constexpr int minDragWidth = 2;
 
-    // Colour of everything that is not a cell; RGB(183, 0, 0) by default.
+    // Colour of everything that is not a cell; white by default.
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+
+    bool cellsCoverTheirRects() const { return m_cellsCover; }
+    void setCellsCoverTheirRects(bool cover);
 
     // First non-fixed row shown; it never goes past the row that leaves the
     // last row fully visible at the bottom.
@@ -82,7 +99,6 @@ public:
 
     void suspendRedraw();
     void resumeRedraw();
-    bool redrawSuspended() const { return m_suspended > 0; }
     // Repaints everything (once, later). While suspended it is only noted.
     void invalidate();
     // Repaints what changed since the last repaint, on the promise that only
@@ -91,12 +107,9 @@ public:
     // of widths, fixed rows or colour still repaint everything.
     void invalidateFrom(int row);
 
-    // Where exceptions from the callbacks go. Without a sink they are logged
-    // with qWarning.
-    static void setErrorSink(ErrorSink sink);
-
     void gridShapeChanged() override;
     void gridRowSelected(int row) override;
+    void gridModelDestroyed() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -129,14 +142,16 @@ private:
     void takeShape();
     void updateScrollBars();
     void paintArea(QPainter &painter, const QRect &area);
+    void clearOutsideCells(QPainter &painter, const QRect &area);
     void flush();
     void selectRow(int row);
     void updateHoverCursor(QPoint pos);
-    // Runs a callback, handing any exception to the error sink; false if it threw.
-    template <class Call> static bool guarded(Call &&call);
+    // Runs a callback through runCallback; false if it failed.
+    bool run(const std::function<void()> &call) const;
 
-    GridModel &m_model;
-    QColor m_color{183, 0, 0};
+    GridModel *m_model; // null once the model is gone
+    QColor m_color{Qt::white};
+    bool m_cellsCover = false;
 
     // The shape as last taken from the model; colRight[c] is the exclusive
     // right edge of column c in content pixels (hidden columns add nothing).

@@ -32,20 +32,20 @@ std::vector<int> shownColumns(const GridModel &model)
 class Relay : public QObject, public GridObserver {
 public:
     Relay(StringGrid *grid, QString name, GridAccessibility::CellText text)
-        : QObject(grid), m_grid(grid), m_model(grid->model()), m_next(m_model.observer()),
+        : QObject(grid), m_grid(grid), m_model(&grid->model()), m_next(m_model->observer()),
           m_text(std::move(text))
     {
         setObjectName(QStringLiteral("gridAccessibility"));
         grid->setAccessibleName(name);
-        m_model.setObserver(this);
+        m_model->setObserver(this);
         // The grid's destructor has run by then; its model must not call it.
         connect(grid, &QObject::destroyed, this, [this] { m_next = nullptr; });
     }
     // Goes with its grid, after the grid's own destructor.
     ~Relay() override
     {
-        if (m_model.observer() == this)
-            m_model.setObserver(nullptr);
+        if (m_model && m_model->observer() == this)
+            m_model->setObserver(nullptr);
     }
 
     QString text(int col, int row) const { return m_text(col, row); }
@@ -66,6 +66,15 @@ public:
         announceShape();
     }
 
+    // Nothing is announced: a tool that asked would find no model to read.
+    void gridModelDestroyed() override
+    {
+        m_model = nullptr;
+        ++m_generation;
+        if (m_next)
+            m_next->gridModelDestroyed();
+    }
+
     void gridRowSelected(int row) override
     {
         if (m_next)
@@ -79,8 +88,8 @@ public:
 private:
     void announceShape()
     {
-        const int rows = m_model.rowCount() - 1;
-        std::vector<int> cols = shownColumns(m_model);
+        const int rows = m_model->rowCount() - 1;
+        std::vector<int> cols = shownColumns(*m_model);
         const int oldRows = m_rows;
         const bool reset = !m_known || cols != m_cols || (rows == 0 && oldRows > 0);
         m_known = true;
@@ -102,7 +111,7 @@ private:
     }
 
     StringGrid *m_grid;
-    GridModel &m_model;
+    GridModel *m_model; // null once the model is gone
     GridObserver *m_next;
     GridAccessibility::CellText m_text;
     unsigned m_generation = 0;
@@ -146,7 +155,10 @@ public:
                                                     : nullptr;
     }
 
-    bool isSelected() const override { return m_row >= 0 && m_grid && m_grid->model().row() == m_row + 1; }
+    bool isSelected() const override
+    {
+        return m_row >= 0 && m_grid && m_grid->hasModel() && m_grid->model().row() == m_row + 1;
+    }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_column; }
@@ -166,12 +178,16 @@ private:
 
 class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridTable(StringGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridTable(StringGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
+    {
+        m_none.setColWidth(0, 0);
+    }
 
     ~GridTable() override { dropCells(); }
 
     StringGrid *grid() const { return static_cast<StringGrid *>(widget()); }
-    const GridModel &model() const { return grid()->model(); }
+    // Once the grid's model is gone, an empty one: no rows, no shown column.
+    const GridModel &model() const { return grid()->hasModel() ? grid()->model() : m_none; }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -256,6 +272,8 @@ public:
     {
         if (row < 0 || row >= rowCount())
             return false;
+        if (!grid()->hasModel())
+            return false;
         grid()->model().setRow(row + 1);
         return true;
     }
@@ -304,6 +322,7 @@ private:
 
     mutable QHash<quint64, QAccessible::Id> m_cells;
     mutable unsigned m_generation = 0;
+    GridModel m_none;
 };
 
 GridTable *tableOf(StringGrid *grid)

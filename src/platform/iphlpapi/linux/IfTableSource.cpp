@@ -83,14 +83,20 @@ DWORD IfTableSource::getIfTable(MIB_IFTABLE *table, DWORD *size)
 {
     if (size == nullptr)
         return ERROR_INVALID_PARAMETER;
-    if (!readCounters())
-        return ERROR_GEN_FAILURE;
+    const bool sizeJustAnswered = m_countersAnsweredSize && Clock::now() - m_countersRead <= m_sizeAnswerAge;
+    m_countersAnsweredSize = false;
+    if (!sizeJustAnswered) {
+        m_countersRead = Clock::now();
+        if (!readCounters())
+            return ERROR_GEN_FAILURE;
+    }
     const std::size_t count = m_counters.size();
     if (count > (DWORD(-1) - MIB_IFTABLE_HEADER) / sizeof(MIB_IFROW))
         return ERROR_GEN_FAILURE;
     const DWORD needed = ifTableSize(count);
     if (table == nullptr || *size < needed) {
         *size = needed;
+        m_countersAnsweredSize = true;
         return ERROR_INSUFFICIENT_BUFFER;
     }
     if (!refreshLinksIfNeeded())

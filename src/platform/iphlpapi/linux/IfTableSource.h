@@ -9,6 +9,11 @@
 // The kernel announces every change of a link except one: an alias set on a
 // link that is down. So while any link is down, the kept details are also
 // dumped again once they are older than quietChangeAge.
+//
+// A caller asks for the size first and then for the rows. The rows call that
+// follows a size call within sizeAnswerAge is answered from the counters the
+// size call dumped, so the two calls cost one stats dump and agree on the
+// set of links; a later call dumps again.
 
 #include "platform/iphlpapi/IPHLPAPI.h"
 #include "platform/iphlpapi/linux/RtnlParse.h"
@@ -21,8 +26,9 @@ class IfTableSource {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit IfTableSource(Clock::duration quietChangeAge = std::chrono::seconds(10))
-        : m_quietChangeAge(quietChangeAge)
+    explicit IfTableSource(Clock::duration quietChangeAge = std::chrono::seconds(10),
+                           Clock::duration sizeAnswerAge = std::chrono::milliseconds(10))
+        : m_quietChangeAge(quietChangeAge), m_sizeAnswerAge(sizeAnswerAge)
     {
     }
 
@@ -37,6 +43,7 @@ private:
     bool linksMatchCounters() const;
 
     Clock::duration m_quietChangeAge;
+    Clock::duration m_sizeAnswerAge;
     RtnlRequestSocket m_request;
     RtnlLinkListener m_listener;
     std::vector<rtnl::LinkCounters> m_counters; // this call's, by index
@@ -44,4 +51,6 @@ private:
     bool m_linksValid = false;
     bool m_anyLinkDown = false;
     Clock::time_point m_linksRead;
+    bool m_countersAnsweredSize = false; // m_counters were dumped for a size call
+    Clock::time_point m_countersRead;
 };

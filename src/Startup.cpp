@@ -1,0 +1,25 @@
+#include "Startup.h"
+
+#include "platform/forms/DisplayCheck.h"
+#include "platform/forms/FontSubstitutes.h"
+#include "sampling/InterfaceReader.h"
+
+#include <QGuiApplication>
+
+#include <optional>
+
+std::unique_ptr<TApplication> startApplication(int &argc, char **argv, bool checkDisplay)
+{
+    // Before Qt's first allocations, so that they are kept as well.
+    keepFreedMemory();
+    installFontSubstitutions();
+    std::optional<DisplayCheck> displayCheck;
+    if (checkDisplay)
+        displayCheck.emplace("zelvo", argc, argv);
+    auto app = std::make_unique<TApplication>(argc, argv);
+    if (displayCheck)
+        displayCheck->done();
+    app->Title = QStringLiteral("Zelvo - UDP Packet counter");
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
+    return app;
+}
