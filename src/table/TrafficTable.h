@@ -37,6 +37,7 @@ public:
     std::uint32_t intervalMs(int row) const;
 
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
+    const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
     // Bytes held for data rows (for the benchmark and the tests).
     std::size_t storageBytes() const;
