@@ -36,7 +36,10 @@ QString rate(double v)
 } // namespace
 
 ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
-    : QWidget(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget), m_table(table)
+    // Transparent for input: the tip can lie over the strip below the grid,
+    // and a click there, made before the tip has gone, belongs to the strip.
+    : QWidget(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput),
+      m_table(table)
 {
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
