@@ -1,0 +1,60 @@
+# Shell helpers of the benchmarks: medians and ratios, and the CPU of programs
+# run side by side. Source it after bench/lib/session.sh. sampleCpu and
+# startProgram read $work (a scratch folder), $NETNS (where programs run),
+# $programHome (their HOME), $settleSeconds and $cpuSeconds.
+
+# figure NAME VALUE: one line of the report.
+figure() {
+    echo "$1: $2"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f\n", a / b }'
+}
+
+# The value of the line "NAME: VALUE" in a file.
+valueOf() {
+    awk -v name="$2" 'index($0, name ": ") == 1 { print substr($0, length(name) + 3) }' "$1"
+}
+
+now() {
+    date +%s.%N
+}
+
+sleepUntil() {
+    local left
+    left=$(awk -v t="$1" -v n="$(now)" 'BEGIN { d = t - n; print (d > 0 ? d : 0) }')
+    sleep "$left"
+}
+
+# sampleCpu PID XPID T0 FILE: the on-CPU seconds of the program's process tree
+# and of its X server at T0 + settle and cpuSeconds later, each with the time.
+sampleCpu() {
+    local pid=$1 xpid=$2 t0=$3 file=$4 at
+    for at in "$settleSeconds" "$((settleSeconds + cpuSeconds))"; do
+        sleepUntil "$(awk -v t="$t0" -v a="$at" 'BEGIN { printf "%.3f", t + a }')"
+        echo "$(now) $(python3 bench/lib/cputime.py "$pid" "$xpid" | paste -sd' ')" >>"$file"
+    done
+}
+
+# Percent of one CPU between the two samples: column 2 (program) or 3 (X server).
+cpuPercent() {
+    awk -v c="$2" 'NR == 1 { t = $1; v = $c } NR == 2 { printf "%.3f\n", 100 * ($c - v) / ($1 - t) }' "$1"
+}
+
+# startProgram NAME DISPLAY XPID COMMAND...: starts it in the namespace, and
+# its CPU sampler; sets PROGRAM_PID.
+startProgram() {
+    local name=$1 display=$2 xpid=$3 t0
+    shift 3
+    t0=$(now)
+    DISPLAY=$display HOME=$programHome ip netns exec "$NETNS" "$@" >/dev/null 2>&1 &
+    PROGRAM_PID=$!
+    BENCH_PIDS+=("$PROGRAM_PID")
+    sampleCpu "$PROGRAM_PID" "$xpid" "$t0" "$work/$name.cpu" &
+    SAMPLERS+=($!)
+}
