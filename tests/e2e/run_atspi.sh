@@ -6,26 +6,27 @@
 # another program, and "Clear grid" is pressed through its action.
 # Exits 77 (skipped) where the namespace or the bus cannot be had.
 set -euo pipefail
-program=$(realpath "$1")
-probe=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
+source "$here/../lib/netns.sh"
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
 
-if [[ ${ZELVO_ATSPI_INSIDE:-} != 1 ]]; then
+if [[ ${1:-} != --inside ]]; then
     command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus-daemon)"
     [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher is missing (package at-spi2-core)"
     "$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
-    unshare -n true 2>/dev/null || skip "cannot make a network namespace (needs root or user namespaces)"
+    netns_check
     # Everything from here on, Xvfb and both buses included, runs inside the
     # namespace, so their sockets, abstract ones too, are all in one place.
-    ZELVO_ATSPI_INSIDE=1 exec unshare -n -- bash "$0" "$program" "$probe"
+    netns_rerun "$(realpath "$1")" "$(realpath "$2")"
 fi
 
+program=$2
+probe=$3
 ip link set lo up
 source "$here/../lib/xsession.sh"
 xsession_start 1024x768

@@ -44,14 +44,5 @@ xwd -silent -id "$win" >"$out/win.xwd"
 rows=$(python3 "$here/../lib/xwd_rows.py" "$out/win.xwd")
 check "rows added after 3 s (red row lines seen: $rows)" '[[ $rows -ge 2 ]]'
 
-wmctrl -i -c "$win"
-code=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: still running 10 s after its window was closed"
-    fail=1
-else
-    wait "$pid" || code=$?
-    check "exit code 0 after closing (got $code)" '[[ $code -eq 0 ]]'
-fi
+xsession_close_window "$win" "$pid" 10 || fail=1
 exit $fail

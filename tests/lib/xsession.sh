@@ -28,3 +28,23 @@ xsession_wait_window() {
     done
     return 1
 }
+
+# Closes window $1 through the window manager and checks that process $2, the
+# program that showed it, then ends within $3 seconds with exit code 0; says
+# "ok: ..." or "FAIL: ..." and returns 1 on a failure. Reaps the process when it
+# has ended.
+xsession_close_window() {
+    local win=$1 pid=$2 seconds=$3 code=0
+    wmctrl -i -c "$win"
+    for _ in $(seq $((seconds * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "FAIL: still running $seconds s after its window was closed"
+        return 1
+    fi
+    wait "$pid" || code=$?
+    if [[ $code -ne 0 ]]; then
+        echo "FAIL: exit code 0 after closing (got $code)"
+        return 1
+    fi
+    echo "ok: exit code 0 after closing (got $code)"
+}

@@ -12,39 +12,16 @@ wine_exec=$here/../../scripts/wine-exec
 program=$1
 frames=37
 
+source "$here/../lib/netns.sh"
 if [[ ${1:-} != --inside ]]; then
-    if ! unshare -n true 2>/dev/null; then
-        echo "SKIP: cannot make a network namespace (needs root or user namespaces)"
-        exit 77
-    fi
-    if ! command -v ip >/dev/null; then
-        echo "SKIP: iproute2's ip is not installed"
-        exit 77
-    fi
-    session=$here/../../scripts/wine-session
-    "$session" stop
-    status=0
-    unshare -n "$0" --inside "$program" || status=$?
-    # The session again, outside, for the tests after this one.
-    "$session" start
-    exit $status
+    netns_check
+    netns_rerun --around "$here/../../scripts/wine-session" "$program"
 fi
 
 program=$2
 work=$(mktemp -d)
 trap '"$here/../../scripts/wine-session" stop; rm -rf "$work"' EXIT
-echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6
-ip link set lo up
-ip link add name zwsend type veth peer name zwrecv
-for end in zwsend zwrecv; do
-    echo 1 >/proc/sys/net/ipv6/conf/$end/disable_ipv6
-    ip link set $end up
-done
-# Frames are dropped until the kernel has the pair running.
-for _ in $(seq 100); do
-    [[ $(cat /sys/class/net/zwrecv/operstate 2>/dev/null || ip -o link show zwrecv) == *UP* ]] && break
-    sleep 0.05
-done
+netns_veth_pair zwsend zwrecv
 
 cd "$work"
 ZELVO_VETH_SENDER=zwsend ZELVO_VETH_RECEIVER=zwrecv ZELVO_VETH_FRAMES=$frames \

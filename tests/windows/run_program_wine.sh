@@ -11,27 +11,19 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 session=$here/../../scripts/wine-session
 
+source "$here/../lib/netns.sh"
+
 if [[ ${1:-} != --inside ]]; then
-    for tool in Xvfb openbox xdotool xwd xprop wmctrl ip; do
+    for tool in Xvfb openbox xdotool xwd xprop wmctrl; do
         command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
-    unshare -n true 2>/dev/null || { echo "SKIP: cannot make a network namespace"; exit 77; }
-    "$session" stop
-    status=0
-    unshare -n "$0" --inside "$1" || status=$?
-    "$session" start
-    exit $status
+    netns_check
+    netns_rerun --around "$session" "$1"
 fi
 
 program=$2
 source "$here/../lib/xsession.sh"
-echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6
-ip link set lo up
-ip link add name zwsend type veth peer name zwrecv
-for end in zwsend zwrecv; do
-    echo 1 >/proc/sys/net/ipv6/conf/$end/disable_ipv6
-    ip link set $end up
-done
+netns_veth_pair zwsend zwrecv
 xsession_start 1280x1024 || { echo "SKIP: no X display"; exit 77; }
 out=$(mktemp -d)
 pid=
@@ -108,15 +100,7 @@ check_row_rate 250 3
 xwd -silent -id "$win" >"$out/last.xwd"
 [[ -n ${ZELVO_WINE_SCREENSHOT:-} ]] && python3 "$here/../lib/xwd2png.py" "$out/last.xwd" "$ZELVO_WINE_SCREENSHOT"
 
-wmctrl -i -c "$win"
-code=0
-for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: still running 15 s after its window was closed"
-    fail=1
-else
-    wait "$pid" || code=$?
-    pid=
-    check "exit code 0 after closing (got $code)" '[[ $code -eq 0 ]]'
-fi
+xsession_close_window "$win" "$pid" 15 || fail=1
+# Once it has ended, nothing is left for the clean-up to stop.
+kill -0 "$pid" 2>/dev/null || pid=
 exit $fail
