@@ -3,7 +3,6 @@
 // tooltips, on the real TForm1 fed by a scripted interface table.
 
 #include "ColumnTip.h"
-#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -397,12 +396,3 @@ TEST_F(Access, AnEmptyTableTipsItsDescriptionAlone)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = startApplication(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

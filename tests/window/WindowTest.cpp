@@ -1,6 +1,5 @@
 // The main window on the offscreen platform, fed by a scripted interface table.
 
-#include "Startup.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -395,13 +394,3 @@ TEST_F(Window, DoubleClickShowsTheAbout)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Also when CTest lists the tests, which it does without their environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = startApplication(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
