@@ -113,6 +113,33 @@ protected:
 
     QWidget *port() const { return grid->viewport(); }
 
+    // Cells painted from `top` pixels below their top edge down to 2 pixels
+    // past their bottom edge, as text may overflow.
+    void paintOverflowingCells(int top)
+    {
+        grid->onDrawCell = [this, top](QPainter &painter, int col, int row, const QRect &rect) {
+            ++drawn;
+            painter.fillRect(rect.adjusted(0, top, 0, 0), cellColor(col, row));
+            painter.fillRect(QRect(rect.left() + 3, rect.bottom() - 1, 5, 4), QColor(0, 0, 10 + row % 200));
+        };
+    }
+
+    // Twelve ticks on a viewport that shows the fixed row, 5 whole rows and 17
+    // pixels of a sixth: after each, the screen holds what a full repaint
+    // draws, and once the rows scroll each tick paints `cellsOnceScrolling`.
+    void tickTwelveTimes(int cellsOnceScrolling)
+    {
+        shape({40, 30}, 2, 1);
+        show(150, 125);
+        for (int tick = 0; tick < 12; ++tick) {
+            const int drawnByTick = growByATick();
+            ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
+            if (tick > 6) {
+                EXPECT_EQ(drawnByTick, cellsOnceScrolling) << "tick " << tick;
+            }
+        }
+    }
+
     Model model;
     std::unique_ptr<StringGrid> grid;
     int drawn = 0;
@@ -517,22 +544,10 @@ TEST_F(GridTest, NothingIsPaintedWhileSuspended)
 // moved pixels must still match a full repaint.
 TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
 {
-    grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
-        ++drawn;
-        painter.fillRect(rect.adjusted(0, 2, 0, 0), cellColor(col, row));
-        painter.fillRect(QRect(rect.left() + 3, rect.bottom() - 1, 5, 4), QColor(0, 0, 10 + row % 200));
-    };
-    shape({40, 30}, 2, 1);
-    show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
-    for (int tick = 0; tick < 12; ++tick) {
-        const int drawnByTick = growByATick();
-        ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
-        // Once scrolling: the first row below the fixed one and the new last
-        // row, each with the row above it for its overflow.
-        if (tick > 6) {
-            EXPECT_EQ(drawnByTick, 4 * 2) << "tick " << tick;
-        }
-    }
+    paintOverflowingCells(2);
+    // Once scrolling: the first row below the fixed one and the new last row,
+    // each with the row above it for its overflow.
+    ASSERT_NO_FATAL_FAILURE(tickTwelveTimes(4 * 2));
     // Scrolling back by keyboard moves pixels the other way.
     QTest::keyClick(grid.get(), Qt::Key_PageUp);
     settle();
@@ -548,21 +563,9 @@ TEST_F(GridTest, ScrolledRepaintMatchesAFullOne)
 TEST_F(GridTest, CoveringCellsRepaintOnlyTheNewRow)
 {
     grid->setCellsCoverTheirRects(true);
-    grid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect) {
-        ++drawn;
-        painter.fillRect(rect, cellColor(col, row));
-        painter.fillRect(QRect(rect.left() + 3, rect.bottom() - 1, 5, 4), QColor(0, 0, 10 + row % 200));
-    };
-    shape({40, 30}, 2, 1);
-    show(150, 125); // fixed row, 5 whole rows and 17 pixels of a sixth
-    for (int tick = 0; tick < 12; ++tick) {
-        const int drawnByTick = growByATick();
-        ASSERT_EQ(screen(), viewportShot()) << "tick " << tick;
-        // Once the scroll bar has come and the rows scroll.
-        if (tick > 6) {
-            EXPECT_EQ(drawnByTick, 2) << "tick " << tick;
-        }
-    }
+    paintOverflowingCells(0);
+    // Once the scroll bar has come and the rows scroll: the new row alone.
+    ASSERT_NO_FATAL_FAILURE(tickTwelveTimes(2));
     QTest::keyClick(grid.get(), Qt::Key_PageUp);
     settle();
     EXPECT_EQ(screen(), viewportShot());
