@@ -5,6 +5,7 @@
 #include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
 
@@ -291,6 +292,41 @@ TEST_F(Access, Keys)
     QTest::keyClick(form->txtInterval, Qt::Key_F1);
     EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
     EXPECT_EQ(text, TForm1::AboutText());
+}
+
+// The interval's caret rests after a quiet spell: drawn, no longer blinking;
+// a key starts the blink again at the platform's flash time.
+TEST_F(Access, TheCaretRestsAfterAQuietSpell)
+{
+    auto *blink = qApp->findChild<CaretBlink *>();
+    ASSERT_NE(blink, nullptr) << "the start-up makes it";
+    const int flashTime = QApplication::cursorFlashTime();
+    ASSERT_GT(flashTime, 0);
+    struct Restore {
+        CaretBlink *blink;
+        ~Restore() { blink->setIdleTime(CaretBlink::DefaultIdleTime); }
+    } restore{blink};
+    QLineEdit *edit = form->txtInterval;
+    const QImage unfocused = edit->grab().toImage(); // no caret
+    edit->setFocus();
+    blink->setIdleTime(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 5000));
+    EXPECT_EQ(QApplication::cursorFlashTime(), 0);
+
+    // The caret shows as a difference inside its rectangle, within the frame.
+    const QImage rested = edit->grab().toImage();
+    const QRect caret =
+        edit->inputMethodQuery(Qt::ImCursorRectangle).toRect() & rested.rect().adjusted(2, 2, -2, -2);
+    ASSERT_FALSE(caret.isEmpty());
+    EXPECT_NE(rested.copy(caret), unfocused.copy(caret)) << "the caret stays drawn";
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(flashTime / 3);
+        EXPECT_EQ(edit->grab().toImage(), rested) << "no blink over a whole flash period";
+    }
+
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_TRUE(blink->blinking());
+    EXPECT_EQ(QApplication::cursorFlashTime(), flashTime);
 }
 
 // Hovers a cell; the header's tip if that opened it.
