@@ -1,7 +1,8 @@
-# Shell helpers of the benchmarks: medians and ratios, and the CPU of programs
-# run side by side. Source it after bench/lib/session.sh. sampleCpu and
-# startProgram read $work (a scratch folder), $NETNS (where programs run),
-# $programHome (their HOME), $settleSeconds and $cpuSeconds.
+# Shell helpers of the benchmarks: medians and ratios, the CPU of programs run
+# side by side, and start-ups through the start-up probe. Source it after
+# bench/lib/session.sh. sampleCpu, startProgram and probeOnce read $work (a
+# scratch folder), $NETNS (where programs run), $programHome (their HOME),
+# $settleSeconds and $cpuSeconds.
 
 # figure NAME VALUE: one line of the report.
 figure() {
@@ -57,4 +58,15 @@ startProgram() {
     BENCH_PIDS+=("$PROGRAM_PID")
     sampleCpu "$PROGRAM_PID" "$xpid" "$t0" "$work/$name.cpu" &
     SAMPLERS+=($!)
+}
+
+# probeOnce NAME COMMAND...: one start through the start-up probe (on
+# $DISPLAY), its time to the first window and resident size appended to
+# NAME's files.
+probeOnce() {
+    local name=$1
+    shift
+    HOME=$programHome ip netns exec "$NETNS" "$PWD/build/bench/startup/zelvo_bench_startup" --rss-at 1000 "$@" >"$work/probe" 2>/dev/null || return 0
+    valueOf "$work/probe" map_ms >>"$work/$name.map"
+    valueOf "$work/probe" rss_kb >>"$work/$name.rss"
 }
