@@ -3,6 +3,7 @@
 #include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/CaretBlink.h"
 #include "platform/forms/LabelButtonAccessible.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
@@ -157,6 +158,7 @@ void addFormAccess(TForm1 &form)
     makeAccessibleButton(form.Label3);
     form.txtInterval->setAccessibleName(QStringLiteral("Refresh every (ms)"));
     form.txtInterval->setAccessibleDescription(QStringLiteral("From 100 to 10000 milliseconds"));
+    new CaretBlink(form.txtInterval);
     auto *tips = new HeaderTips(form);
     addKeys(form);
     onKeys(form.grid, QKeySequence(Qt::Key_F2), Qt::WidgetShortcut, [tips] { tips->stepTip(); });

@@ -1,7 +1,8 @@
 #pragma once
 // What the window offers beside the mouse: its controls to assistive tools
 // (the grid as a table, the two clickable captions as push buttons, the
-// interval edit's name), its keys, the clipboard and the headers' tooltips.
+// interval edit's name), its keys, the clipboard, the headers' tooltips, and
+// an interval caret that rests after ten seconds without input.
 // Everything here is added to a finished window; the layout, the tab order
 // and the handlers stay as they are.
 //

@@ -1,6 +1,5 @@
 #include "Startup.h"
 
-#include "platform/forms/CaretBlink.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/FontSubstitutes.h"
 #include "sampling/InterfaceReader.h"
@@ -22,6 +21,5 @@ std::unique_ptr<TApplication> startApplication(int &argc, char **argv, bool chec
         displayCheck->done();
     app->Title = QStringLiteral("Zelvo - UDP Packet counter");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
-    new CaretBlink(app.get());
     return app;
 }

@@ -298,8 +298,8 @@ TEST_F(Access, Keys)
 // a key starts the blink again at the platform's flash time.
 TEST_F(Access, TheCaretRestsAfterAQuietSpell)
 {
-    auto *blink = qApp->findChild<CaretBlink *>();
-    ASSERT_NE(blink, nullptr) << "the start-up makes it";
+    auto *blink = form->txtInterval->findChild<CaretBlink *>();
+    ASSERT_NE(blink, nullptr);
     const int flashTime = QApplication::cursorFlashTime();
     ASSERT_GT(flashTime, 0);
     struct Restore {

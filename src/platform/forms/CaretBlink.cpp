@@ -2,21 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
 
-CaretBlink::CaretBlink(QObject *parent, std::chrono::milliseconds idleTime)
-    : QObject(parent), m_flashTime(QApplication::cursorFlashTime())
+CaretBlink::CaretBlink(QWidget *edit, std::chrono::milliseconds idleTime)
+    : QObject(edit), m_flashTime(QApplication::cursorFlashTime())
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleTime);
     connect(&m_idle, &QTimer::timeout, this, &CaretBlink::stop);
-    qApp->installEventFilter(this);
+    edit->installEventFilter(this);
     m_idle.start();
 }
 
 CaretBlink::~CaretBlink()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
     if (m_stopped && qApp)
         QApplication::setCursorFlashTime(m_flashTime);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The text caret stops blinking after a spell without input and stays drawn,
-// as desktops do to spare the wake-ups of a program left open: a blink is a
-// timer, a repaint and a flush to the window system twice a second. A key, a
-// click or a change of focus anywhere in the application starts it again.
+// An edit's text caret stops blinking after a spell without input to it and
+// stays drawn, as desktops do to spare the wake-ups of a program left open: a
+// blink is a timer, a repaint and a flush to the window system twice a
+// second. A key, a click or the focus coming back starts it again. Only the
+// edit is watched, so other events pay nothing for it.
 
 #include <QObject>
 #include <QTimer>
@@ -14,9 +15,10 @@ class CaretBlink : public QObject {
 public:
     static constexpr std::chrono::milliseconds DefaultIdleTime{10000};
 
-    // Watches the application's input from now on; the blink keeps the
-    // flash time the platform gave.
-    explicit CaretBlink(QObject *parent = nullptr, std::chrono::milliseconds idleTime = DefaultIdleTime);
+    // Watches the edit from now on, as its child; the blink keeps the flash
+    // time the platform gave. The flash time is the application's: one edit
+    // is watched at a time.
+    explicit CaretBlink(QWidget *edit, std::chrono::milliseconds idleTime = DefaultIdleTime);
     ~CaretBlink() override;
 
     void setIdleTime(std::chrono::milliseconds idleTime);
