@@ -70,3 +70,43 @@ probeOnce() {
     valueOf "$work/probe" map_ms >>"$work/$name.map"
     valueOf "$work/probe" rss_kb >>"$work/$name.rss"
 }
+
+# cpuSideBySide PREFIX SIDE...: $cpuRounds rounds with every side running at
+# once, each on an X server of its own at 1920 x 1080, started in an order
+# that turns by one each round. ${sideCommand[SIDE]} is a side's command
+# line; the sides named in $programSides are the program, maximised at 100 ms
+# through its edit. Prints "PREFIX round N SIDE %" and its X server's line,
+# and appends the figures to $work/SIDE.all and $work/SIDEx.all.
+cpuSideBySide() {
+    local prefix=$1 round i side
+    shift
+    local sides=("$@")
+    local -A display xpid wm pid
+    for round in $(seq "$cpuRounds"); do
+        for side in "${sides[@]}"; do
+            bench_xserver 1920x1080
+            display[$side]=$X_DISPLAY xpid[$side]=$X_PID wm[$side]=$WM_PID
+        done
+        rm -f "$work"/*.cpu
+        SAMPLERS=()
+        for i in "${!sides[@]}"; do
+            side=${sides[$(((i + round) % ${#sides[@]}))]}
+            # shellcheck disable=SC2086 # a command line, split into words
+            startProgram "$side" "${display[$side]}" "${xpid[$side]}" ${sideCommand[$side]}
+            pid[$side]=$PROGRAM_PID
+        done
+        for side in $programSides; do
+            bench_zelvo_full_speed "${display[$side]}" "Zelvo - UDP packet statistics" >/dev/null
+        done
+        wait "${SAMPLERS[@]}"
+        for side in "${sides[@]}"; do
+            kill "${pid[$side]}" 2>/dev/null || true
+            wait "${pid[$side]}" 2>/dev/null || true
+            WM_PID=${wm[$side]} X_PID=${xpid[$side]} bench_xserver_stop
+            figure "$prefix round $round $side %" "$(cpuPercent "$work/$side.cpu" 2)"
+            figure "$prefix round $round X server of $side %" "$(cpuPercent "$work/$side.cpu" 3)"
+            cpuPercent "$work/$side.cpu" 2 >>"$work/$side.all"
+            cpuPercent "$work/$side.cpu" 3 >>"$work/${side}x.all"
+        done
+    done
+}
