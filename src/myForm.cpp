@@ -1,14 +1,16 @@
 #include "myForm.h"
 
-#include "FormAccess.h"
-#include "RegionalSettingsFilter.h"
-
 #include "platform/forms/Application.h"
 #include "platform/forms/CaptionFit.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "sampling/InterfaceReader.h"
 #include "table/ColumnFit.h"
+#include "window/FormAccess.h"
+
+#ifdef _WIN32
+#include "platform/forms/windows/RegionalSettingsFilter.h"
+#endif
 
 #include <QCheckBox>
 #include <QCursor>
@@ -86,7 +88,9 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
     Cells.setTimeFormat(LongTimeFormat::fromLocale());
+#ifdef _WIN32
     new RegionalSettingsFilter(this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
+#endif
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);

@@ -1,7 +1,7 @@
 // The program: the application object, its icon, the main window, and the
 // event loop until the window is closed.
 
-#include "Startup.h"
+#include "app/Startup.h"
 #include "myForm.h"
 
 #include <QIcon>

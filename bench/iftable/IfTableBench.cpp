@@ -8,6 +8,7 @@
 //
 // Usage: zelvo_bench_iftable LINKS [ROUNDS]   (LINKS only labels the output)
 
+#include "app/MemoryPolicy.h"
 #include "platform/iphlpapi/linux/IfTableSource.h"
 #include "sampling/InterfaceReader.h"
 

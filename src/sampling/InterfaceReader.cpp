@@ -1,7 +1,6 @@
 #include "sampling/InterfaceReader.h"
 
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 
 void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
@@ -25,13 +24,4 @@ void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable)
     TMIBIfArray rows(count);
     std::memcpy(rows.data(), table->table, count * sizeof(MIB_IFROW));
     Table.swap(rows);
-}
-
-void keepFreedMemory()
-{
-    // glibc's thresholds; a C library without them keeps its own policy.
-#ifdef M_MMAP_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
 }

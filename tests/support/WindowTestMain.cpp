@@ -1,7 +1,7 @@
 // The main of the tests of the main window: the program's own start-up, on
 // the offscreen platform unless the environment names another.
 
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include <QtGlobal>
 

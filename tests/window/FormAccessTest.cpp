@@ -2,12 +2,12 @@
 // and its events, the Press actions, the keys, the clipboard and the header
 // tooltips, on the real TForm1 fed by a scripted interface table.
 
-#include "ColumnTip.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
+#include "window/ColumnTip.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ColumnTip.h"
+#include "window/ColumnTip.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "platform/forms/DisplayCheck.h"
-#include "platform/forms/FontSubstitutes.h"
-#include "sampling/InterfaceReader.h"
+#include "app/DisplayCheck.h"
+#include "app/FontSubstitutes.h"
+#include "app/MemoryPolicy.h"
 
 #include <QGuiApplication>
 

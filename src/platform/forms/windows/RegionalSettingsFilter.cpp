@@ -1,12 +1,10 @@
-#include "RegionalSettingsFilter.h"
+#include "platform/forms/windows/RegionalSettingsFilter.h"
 
 #include <QCoreApplication>
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <cwchar>
-#endif
 
 RegionalSettingsFilter::RegionalSettingsFilter(QObject *parent, std::function<void()> changed)
     : QObject(parent), m_changed(std::move(changed))
@@ -22,7 +20,6 @@ RegionalSettingsFilter::~RegionalSettingsFilter()
 
 bool RegionalSettingsFilter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-#ifdef _WIN32
     // Messages to a window come as "windows_generic_MSG"; the event
     // dispatcher shows every message it takes from the queue, thread
     // messages included, as "windows_dispatcher_MSG".
@@ -32,9 +29,5 @@ bool RegionalSettingsFilter::nativeEventFilter(const QByteArray &eventType, void
     const auto *area = reinterpret_cast<const wchar_t *>(msg->lParam);
     if (msg->message == WM_SETTINGCHANGE && area && std::wcscmp(area, L"intl") == 0)
         m_changed();
-#else
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-#endif
     return false; // others may want the message too
 }

@@ -1,4 +1,4 @@
-#include "platform/forms/FontSubstitutes.h"
+#include "app/FontSubstitutes.h"
 
 #include <QFont>
 #include <QString>

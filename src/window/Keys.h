@@ -1,12 +1,5 @@
 #pragma once
-// What the window offers beside the mouse: its controls to assistive tools
-// (the grid as a table, the two clickable captions as push buttons, the
-// interval edit's name), its keys, the clipboard, the headers' tooltips, and
-// an interval caret that rests after ten seconds without input.
-// Everything here is added to a finished window; the layout, the tab order
-// and the handlers stay as they are.
-//
-// Keys:
+// The window's keys, beside the mouse:
 //   F1                      the about box (as a double click on the grid)
 //   Ctrl+L                  clears the grid (as "Clear grid")
 //   Menu or Shift+F10       on the focused grid: the Show/hide menu, below the
@@ -18,9 +11,10 @@
 //                           interface column, then of the next one
 //   Escape                  on the focused grid: closes the tip
 
+class HeaderTips;
 class TForm1;
 
-void addFormAccess(TForm1 &form);
+void addKeys(TForm1 &form, HeaderTips &tips);
 
 // The Show/hide menu opened from the keyboard, below the grid's selected row.
 void popupShowHideBelowRow(TForm1 &form);

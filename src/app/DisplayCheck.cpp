@@ -1,4 +1,4 @@
-#include "platform/forms/DisplayCheck.h"
+#include "app/DisplayCheck.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,13 +1,15 @@
 #pragma once
+// Windows only: calls back when Windows announces changed regional settings,
+// WM_SETTINGCHANGE whose lParam names "intl", as Windows broadcasts it to
+// top-level windows (and as a message posted to the thread, which tests use).
+// Lives as long as its parent and watches every native event of the
+// application meanwhile.
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+
 #include <functional>
 
-// Calls back when Windows announces changed regional settings: WM_SETTINGCHANGE
-// whose lParam names "intl", as Windows broadcasts to top-level windows (and
-// as a message posted to the thread, which tests use). Lives as long as its
-// parent and watches every native event of the application meanwhile. On
-// other systems it is installed and never calls back.
 class RegionalSettingsFilter : public QObject, public QAbstractNativeEventFilter {
 public:
     RegionalSettingsFilter(QObject *parent, std::function<void()> changed);

@@ -1,0 +1,75 @@
+#include "window/HeaderTips.h"
+
+#include "myForm.h"
+#include "platform/forms/Application.h"
+#include "platform/stringgrid/StringGrid.h"
+#include "window/ColumnTip.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+HeaderTips::HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
+{
+    form.grid->viewport()->installEventFilter(this);
+}
+
+void HeaderTips::stepTip()
+{
+    const TrafficTable &cells = m_form.Cells;
+    const int from = m_tip->isVisible() ? m_tip->column() : 0;
+    for (int i = 1; i < cells.colCount(); ++i) {
+        const int col = (from + i - 1) % (cells.colCount() - 1) + 1;
+        if (cells.colWidth(col) > 0) {
+            openBelow(col);
+            return;
+        }
+    }
+}
+
+bool HeaderTips::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+        Application()->guarded([&] { hover(at); });
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_tip->isVisible() && headerAt(static_cast<QMouseEvent *>(event)->position().toPoint()) < 0)
+            m_tip->hide();
+        break;
+    case QEvent::Leave:
+        m_tip->hide();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int HeaderTips::headerAt(QPoint at) const
+{
+    for (int col = 0; col < m_form.Cells.colCount(); ++col)
+        if (m_form.grid->cellRect(col, 0).contains(at))
+            return col;
+    return -1;
+}
+
+void HeaderTips::hover(QPoint at)
+{
+    const int col = headerAt(at);
+    if (col < 0) {
+        m_tip->hide();
+        return;
+    }
+    m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(at + QPoint(2, 16)));
+}
+
+void HeaderTips::openBelow(int col)
+{
+    const QRect header = m_form.grid->cellRect(col, 0);
+    const QPoint below(std::max(header.left(), 0), header.top() + header.height());
+    m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(below));
+}

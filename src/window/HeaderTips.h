@@ -1,0 +1,31 @@
+#pragma once
+// Hovering a header cell opens its tip: the whole description, which a narrow
+// column cuts off, and the interface's plot. Other cells have no tip; moving
+// off the header or out of the grid closes it.
+
+#include <QObject>
+#include <QPoint>
+
+class ColumnTip;
+class TForm1;
+
+class HeaderTips : public QObject {
+public:
+    explicit HeaderTips(TForm1 &form);
+
+    ColumnTip *tip() const { return m_tip; }
+
+    // F2: the tip of the next shown interface column after the one open.
+    void stepTip();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int headerAt(QPoint at) const;
+    void hover(QPoint at);
+    void openBelow(int col);
+
+    TForm1 &m_form;
+    ColumnTip *m_tip;
+};
