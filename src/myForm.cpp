@@ -3,6 +3,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/CaptionFit.h"
 #include "platform/runtime/TextToInt.h"
+#include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "sampling/InterfaceReader.h"
 #include "table/ColumnFit.h"
@@ -225,20 +226,49 @@ void TForm1::FormCreate()
 
 void TForm1::timerTimer()
 {
-    updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    const int repaintFrom = tickWithRedrawSuspended();
+    if (repaintFrom > 0)
+        grid->invalidateFrom(repaintFrom);
+    else
+        grid->invalidate();
+}
+
+// The tick and, after a rebuild, the column fit, all while the grid does not
+// redraw. Returns the row the grid repaints from (0: all of it).
+int TForm1::tickWithRedrawSuspended()
+{
+    const RedrawSuspension suspended(*grid);
+    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    if (!change.columnsRebuilt)
+        return change.repaintFrom();
+    try {
+        fitGridColumns();
+    } catch (...) {
+        resetTrafficTable(Cells); // the fit is part of the tick, and fails it
+    }
+    return 0;
 }
 
 void TForm1::pnlGridResize()
 {
+    fitGridColumns();
+    grid->invalidate();
+}
+
+void TForm1::fitGridColumns()
+{
     fitColumns(Cells, chkAutoFit->isChecked(), grid->width(),
                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    grid->invalidate();
 }
 
 void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
 {
     m_cellText.clear();
-    Cells.appendCell(m_cellText, ACol, ARow);
+    std::uint64_t inRate = 0, outRate = 0;
+    if (cellKind(ACol, ARow) != CellKind::Rate)
+        Cells.appendCell(m_cellText, ACol, ARow);
+    else if (Cells.rates(ACol, ARow, inRate, outRate))
+        appendRateFragment(m_cellText, inRate, outRate);
     m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
 }
 
@@ -330,29 +360,6 @@ std::uint32_t TForm1::TickAdapter::intervalMs() const
 int TForm1::TickAdapter::secondsOfDay() const
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000;
-}
-
-void TForm1::TickAdapter::suspendRedraw()
-{
-    m_form.grid->suspendRedraw();
-}
-
-void TForm1::TickAdapter::resumeRedraw()
-{
-    m_form.grid->resumeRedraw();
-}
-
-void TForm1::TickAdapter::invalidate(int fromRow)
-{
-    if (fromRow > 0)
-        m_form.grid->invalidateFrom(fromRow);
-    else
-        m_form.grid->invalidate();
-}
-
-void TForm1::TickAdapter::fitColumns()
-{
-    m_form.pnlGridResize();
 }
 
 bool TForm1::TickAdapter::autoScroll() const

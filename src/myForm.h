@@ -69,19 +69,17 @@ private:
     void createLayout();
     void createStrip();
     void wireEvents();
+    int tickWithRedrawSuspended();
+    void fitGridColumns();
 
     // The window as the tick sees it: its interface table, timer and clock as
-    // the source of samples, its grid and check boxes as the view.
+    // the source of samples, "Auto scroll" as the view.
     class TickAdapter : public SampleSource, public TableView {
     public:
         explicit TickAdapter(TForm1 &form) : m_form(form) {}
         void readSample(TMIBIfArray &sample) override;
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
-        void suspendRedraw() override;
-        void resumeRedraw() override;
-        void invalidate(int fromRow) override;
-        void fitColumns() override;
         bool autoScroll() const override;
 
     private:

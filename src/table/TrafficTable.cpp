@@ -3,7 +3,6 @@
 #include "platform/runtime/TextToInt.h"
 #include "sampling/PacketRate.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,23 +13,7 @@ static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::Ma
 
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
-
-void appendNumber(std::string &out, std::uint64_t v)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, end);
-}
 } // namespace
-
-void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate)
-{
-    out += "\\cf0 in: \\b\\cf1 ";
-    appendNumber(out, inRate);
-    out += "\\b0; \\cf0out: \\b\\cf1 ";
-    appendNumber(out, outRate);
-    out += "\\b0";
-}
 
 TrafficTable::TrafficTable() : m_headers(1) {}
 TrafficTable::~TrafficTable() = default;
@@ -45,20 +28,10 @@ std::string TrafficTable::cell(int col, int row) const
 void TrafficTable::appendCell(std::string &out, int col, int row) const
 {
     checkCell(col, row);
-    if (row == 0) {
+    if (row == 0)
         out += m_headers[static_cast<std::size_t>(col)];
-        return;
-    }
-    const std::uint32_t *r = record(row);
-    if (col == 0) {
-        m_timeFormat.appendTo(out, static_cast<int>(r[0] & TimeMask));
-        return;
-    }
-    const std::uint32_t interval = r[0] >> TimeBits;
-    if (interval == 0) // never written
-        return;
-    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
-    appendRateFragment(out, rateOfDelta(deltas[0], interval), rateOfDelta(deltas[1], interval));
+    else if (col == 0)
+        m_timeFormat.appendTo(out, static_cast<int>(record(row)[0] & TimeMask));
 }
 
 void TrafficTable::setHeader(int col, std::string text)
