@@ -60,11 +60,6 @@ bool isHiddenDestination(std::string_view word)
     return std::find(std::begin(hidden), std::end(hidden), word) != std::end(hidden);
 }
 
-int clampInt(int value, int low, int high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 class Reader {
 public:
     explicit Reader(std::string_view source) : m_tokens(source) {}
@@ -240,7 +235,7 @@ void Reader::colourTableWord(const RtfToken &token)
     const std::string_view word = token.name;
     const int component = word == "red" ? 0 : word == "green" ? 1 : word == "blue" ? 2 : -1;
     if (component >= 0) {
-        m_colourEntry.rgb[component] = clampInt(token.param, 0, 255);
+        m_colourEntry.rgb[component] = std::clamp(token.param, 0, 255);
         m_colourEntry.given = true;
     }
 }
@@ -285,7 +280,7 @@ void Reader::textWord(const RtfToken &token)
     } else if (word == "qr") {
         state.alignment = RtfAlignment::Right;
     } else if (word == "uc") {
-        state.unicodeSkip = clampInt(param, 0, MaxUnicodeSkip);
+        state.unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip);
     } else if (word == "u" && token.hasParam) {
         // A signed 16-bit unit: negative numbers stand for units from 0x8000.
         const bool valid = param >= -32768 && param <= 65535;
