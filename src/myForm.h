@@ -9,6 +9,8 @@
 #include "sampling/InterfaceReader.h"
 #include "table/TrafficTick.h"
 
+#include "Version.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class StringGrid;
 
 class TForm1 : public QWidget {
 public:
-    static constexpr const char *Caption = " Zelvo - UDP packet statistics - 1.0";
+    static constexpr const char *Caption = " Zelvo - UDP packet statistics - " ZELVO_VERSION;
 
     // getIfTable answers for the interface table (tests script it).
     explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
@@ -67,6 +69,7 @@ public:
 
 private:
     void createLayout();
+    void createPanel();
     void createStrip();
     void wireEvents();
     int tickWithRedrawSuspended();

@@ -13,6 +13,13 @@ static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::Ma
 
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
+
+// A record is its stamp (the time of day and the interval), then each
+// interface's in and out deltas, column 1's first.
+template <typename Word> Word *deltasOf(Word *record, int col)
+{
+    return record + 1 + 2 * static_cast<std::size_t>(col - 1);
+}
 } // namespace
 
 TrafficTable::TrafficTable() : m_headers(1) {}
@@ -64,7 +71,7 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
         throw std::out_of_range("Refresh interval out of range");
     std::uint32_t *r = record(row);
     r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
-    std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    std::uint32_t *deltas = deltasOf(r, col);
     deltas[0] = inDelta;
     deltas[1] = outDelta;
 }
@@ -78,7 +85,7 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     const std::uint32_t interval = r[0] >> TimeBits;
     if (interval == 0)
         return false;
-    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    const std::uint32_t *deltas = deltasOf(r, col);
     inRate = rateOfDelta(deltas[0], interval);
     outRate = rateOfDelta(deltas[1], interval);
     return true;
