@@ -3,10 +3,12 @@
 #include "platform/runtime/TextToInt.h"
 #include "sampling/PacketRate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 // Every interval the window can set must fit beside the time of day.
 static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
@@ -22,7 +24,7 @@ template <typename Word> Word *deltasOf(Word *record, int col)
 }
 } // namespace
 
-TrafficTable::TrafficTable() : m_headers(1) {}
+TrafficTable::TrafficTable() : m_headers(1), m_totals(1) {}
 TrafficTable::~TrafficTable() = default;
 
 std::string TrafficTable::cell(int col, int row) const
@@ -91,6 +93,11 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     return true;
 }
 
+void TrafficTable::throwOutOfRange()
+{
+    throw GridError(indexOutOfRange());
+}
+
 std::uint32_t TrafficTable::intervalMs(int row) const
 {
     checkDataCell(0, row);
@@ -138,11 +145,14 @@ void TrafficTable::resizeBlocks(int dataRows)
 void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
 {
     resizeBlocks(newCount - 1);
+    if (newCount == 1)
+        std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
 }
 
 void TrafficTable::colCountChanged(int oldCount, int newCount)
 {
     m_headers.resize(static_cast<std::size_t>(newCount));
+    m_totals.resize(static_cast<std::size_t>(newCount));
     const std::size_t stride = 1 + 2 * static_cast<std::size_t>(newCount - 1);
     const int dataRows = rowCount() - 1;
     if (dataRows == 0 || stride == m_stride) {

@@ -8,10 +8,12 @@
 
 #include "platform/runtime/LongTimeFormat.h"
 #include "platform/stringgrid/GridModel.h"
+#include "table/ColumnTotals.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TrafficTable : public GridModel {
@@ -39,6 +41,19 @@ public:
     // The interval a data row's rates are over, in ms; 0 when never written.
     std::uint32_t intervalMs(int row) const;
 
+    // What interface column col counted since its data rows began; all
+    // columns start again from nothing when the data rows are dropped (a
+    // clear, a rebuild, a reset), an added column starts from nothing. Fails
+    // outside the interface columns.
+    // (Inline: the tick adds to them for every interface.)
+    const ColumnTotals &totals(int col) const
+    {
+        if (col < 1 || col >= colCount())
+            throwOutOfRange();
+        return m_totals[static_cast<std::size_t>(col)];
+    }
+    ColumnTotals &totals(int col) { return const_cast<ColumnTotals &>(std::as_const(*this).totals(col)); }
+
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
     const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
@@ -59,6 +74,7 @@ private:
     const std::uint32_t *record(int row) const;
     void resizeBlocks(int dataRows);
     void checkDataCell(int col, int row) const;
+    [[noreturn]] static void throwOutOfRange();
 
     // Per data row: one word with the time (17 bits) and the interval (above
     // them), then an in and an out delta per interface column.
@@ -71,5 +87,6 @@ private:
     std::size_t m_stride = 1;
     std::vector<Block> m_blocks;
     std::vector<std::string> m_headers;
+    std::vector<ColumnTotals> m_totals; // per column; column 0's is unused
     LongTimeFormat m_timeFormat;
 };

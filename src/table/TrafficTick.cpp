@@ -2,6 +2,7 @@
 
 #include "sampling/PacketRate.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::string describe(const MIB_IFROW &row)
@@ -28,21 +29,31 @@ void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample)
         table.setHeader(static_cast<int>(i) + 1, describe(sample[i]));
 }
 
-// Writes the rates of every position into the last row and keeps the sample
-// as the previous one. A position the previous sample did not have starts
-// from its own counters (rate 0).
-void writeRates(TrafficTable &table, const TMIBIfArray &sample, TMIBIfArray &prev, std::uint32_t interval)
+// Writes the rates of every position into the last row and adds what its
+// other counters rose to the column's totals. A position the previous sample
+// did not have starts from its own counters (rate 0, nothing risen).
+void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArray &prev,
+                std::uint32_t interval)
 {
     const int row = table.rowCount() - 1;
     for (std::size_t i = 0; i < sample.size(); ++i) {
-        if (i >= prev.size())
-            prev.push_back(sample[i]);
         const MIB_IFROW &now = sample[i];
-        const MIB_IFROW &before = prev[i];
+        const MIB_IFROW &before = i < prev.size() ? prev[i] : now;
         table.setRates(static_cast<int>(i) + 1, row, counterDelta(now.dwInUcastPkts, before.dwInUcastPkts),
                        counterDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
-        prev[i] = now;
+        addRises(table.totals(static_cast<int>(i) + 1), now, before, row);
     }
+}
+
+// The sample's rows replace the previous ones position by position; positions
+// beyond the sample keep theirs. A sample at least as long replaces them all,
+// so it is taken whole instead of copied.
+void keepAsPrevious(TMIBIfArray &sample, TMIBIfArray &prev)
+{
+    if (sample.size() >= prev.size())
+        prev.swap(sample);
+    else
+        std::copy(sample.begin(), sample.end(), prev.begin());
 }
 
 } // namespace
@@ -69,6 +80,7 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSour
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
         writeRates(table, sample, prev, source.intervalMs());
+        keepAsPrevious(sample, prev);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;

@@ -12,11 +12,14 @@
 // red as on a light tooltip, and apart for most colour vision.
 const QColor ColumnTip::InColour(0, 90, 220);
 const QColor ColumnTip::OutColour(230, 110, 0);
+// A dark red, which reads on the tip's light face as its text does.
+const QColor ColumnTip::AccentColour(190, 0, 0);
 
 namespace {
 
 constexpr int Margin = 6;
 constexpr int Gap = 3;
+constexpr int FigureLines = 6;
 
 QString duration(std::uint64_t ms)
 {
@@ -132,6 +135,22 @@ void paintPeakAndLegend(QPainter &p, const QRect &area, std::uint64_t peak, cons
     }
 }
 
+// The average of `bytes` over spanMs in bits per second, in decimal units.
+QString bitRate(std::uint64_t bytes, std::uint64_t spanMs)
+{
+    double bits = spanMs ? static_cast<double>(bytes) * 8000.0 / static_cast<double>(spanMs) : 0.0;
+    if (bits < 1000)
+        return QStringLiteral("%1 bit/s").arg(qRound64(bits));
+    const char *units[] = {"kbit/s", "Mbit/s", "Gbit/s", "Tbit/s"};
+    std::size_t unit = 0;
+    bits /= 1000;
+    while (bits >= 1000 && unit + 1 < std::size(units)) {
+        bits /= 1000;
+        ++unit;
+    }
+    return rate(bits) + ' ' + QLatin1String(units[unit]);
+}
+
 } // namespace
 
 ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
@@ -186,9 +205,14 @@ void ColumnTip::compute()
     m_description = QString::fromStdString(m_table.cell(m_col, 0));
     m_spans.clear();
     m_figures = ColumnFigures{};
+    m_totals = ColumnTotals{};
+    m_lastRiseTime.clear();
     if (m_col > 0 && m_rows > 1) {
         m_spans = plotSpans(m_table, m_col, plotSize().width());
         m_figures = columnFigures(m_table, m_col);
+        m_totals = m_table.totals(m_col);
+        if (m_totals.lastRiseRow > 0)
+            m_lastRiseTime = QString::fromStdString(m_table.cell(0, m_totals.lastRiseRow));
         m_firstTime = QString::fromStdString(m_table.cell(0, 1));
         m_lastTime = QString::fromStdString(m_table.cell(0, m_rows - 1));
     }
@@ -203,13 +227,18 @@ void ColumnTip::compute()
         width = std::max(width, plot.width());
         for (const QString &line : figuresText().split('\n'))
             width = std::max(width, fm.horizontalAdvance(line));
-        height += Gap + plot.height() + fm.height() + Gap + 4 * fm.height();
+        height += Gap + plot.height() + fm.height() + Gap + FigureLines * fm.height();
     }
     resize(width + 2 * Margin, height + 2 * Margin);
     update();
 }
 
 QString ColumnTip::figuresText() const
+{
+    return packetsText() + '\n' + bytesText() + '\n' + lossesText();
+}
+
+QString ColumnTip::packetsText() const
 {
     const ColumnFigures &f = m_figures;
     return QStringLiteral("Peak: in %1, out %2 packets per second\n"
@@ -223,6 +252,31 @@ QString ColumnTip::figuresText() const
         .arg(f.totalOut)
         .arg(f.rows)
         .arg(duration(f.spanMs), m_firstTime, m_lastTime);
+}
+
+QString ColumnTip::bytesText() const
+{
+    const ColumnTotals &t = m_totals;
+    QString text = QStringLiteral("Bytes: in %1 (%2), out %3 (%4)")
+                       .arg(t.bytesIn)
+                       .arg(bitRate(t.bytesIn, m_figures.spanMs))
+                       .arg(t.bytesOut)
+                       .arg(bitRate(t.bytesOut, m_figures.spanMs));
+    if (!m_lastRiseTime.isEmpty())
+        text += QStringLiteral("; the last rise at ") + m_lastRiseTime;
+    return text;
+}
+
+QString ColumnTip::lossesText() const
+{
+    const ColumnTotals &t = m_totals;
+    if (!t.anyLoss())
+        return QStringLiteral("no discards or errors");
+    return QStringLiteral("Discards: in %1, out %2; errors: in %3, out %4")
+        .arg(t.discardsIn)
+        .arg(t.discardsOut)
+        .arg(t.errorsIn)
+        .arg(t.errorsOut);
 }
 
 QRect ColumnTip::plotRect() const
@@ -248,8 +302,21 @@ void ColumnTip::paintEvent(QPaintEvent *)
     const int timesTop = plot.bottom() + 1;
     p.drawText(QRect(plot.left(), timesTop, plot.width(), fm.height()), Qt::AlignLeft, m_firstTime);
     p.drawText(QRect(plot.left(), timesTop, plot.width(), fm.height()), Qt::AlignRight, m_lastTime);
-    p.drawText(QRect(Margin, timesTop + fm.height() + Gap, width() - 2 * Margin, 4 * fm.height()),
-               Qt::AlignLeft | Qt::AlignTop, figuresText());
+    paintFigures(p, timesTop + fm.height() + Gap);
+}
+
+// The figures' lines from `top` down, the losses line in the accent colour
+// when it tells of any.
+void ColumnTip::paintFigures(QPainter &p, int top) const
+{
+    const QFontMetrics fm(font());
+    const int width = this->width() - 2 * Margin;
+    p.drawText(QRect(Margin, top, width, (FigureLines - 1) * fm.height()), Qt::AlignLeft | Qt::AlignTop,
+               packetsText() + '\n' + bytesText());
+    if (m_totals.anyLoss())
+        p.setPen(AccentColour);
+    p.drawText(QRect(Margin, top + (FigureLines - 1) * fm.lineSpacing(), width, fm.height()),
+               Qt::AlignLeft | Qt::AlignTop, lossesText());
 }
 
 void ColumnTip::paintPlot(QPainter &p, const QRect &area) const

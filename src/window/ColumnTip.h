@@ -1,8 +1,10 @@
 #pragma once
 // The header's tooltip: an interface's whole description and, under it, a
 // plot of its incoming and outgoing rates over every data row (oldest left),
-// with the peak, average and total packets and the time the rows span. The
-// time column's header shows its text alone, and so does an empty table.
+// with the peak, average and total packets and the time the rows span, then
+// the bytes, discards and errors counted since the rows began (the column's
+// totals). The time column's header shows its text alone, and so does an
+// empty table.
 // Computed when it opens and, while it is open, again at most once a second
 // when rows came or went; never on a tick.
 
@@ -17,6 +19,8 @@ class ColumnTip : public QWidget {
 public:
     static const QColor InColour;
     static const QColor OutColour;
+    // The losses line's, when a discard or an error was counted.
+    static const QColor AccentColour;
 
     ColumnTip(const TrafficTable &table, QWidget *parent);
 
@@ -27,6 +31,8 @@ public:
     QString description() const { return m_description; }
     // The figures as words, also the tip's accessible description.
     QString figuresText() const;
+    // The losses line alone, the last of the figures.
+    QString lossesText() const;
     // Where the plot is drawn, in the tip's pixels; empty when there is none.
     QRect plotRect() const;
 
@@ -38,6 +44,9 @@ private:
     void follow();
     QSize plotSize() const;
     void paintPlot(QPainter &p, const QRect &area) const;
+    void paintFigures(QPainter &p, int top) const;
+    QString packetsText() const;
+    QString bytesText() const;
 
     const TrafficTable &m_table;
     int m_col = -1;
@@ -45,6 +54,8 @@ private:
     QString m_description;
     std::vector<PlotSpan> m_spans;
     ColumnFigures m_figures;
+    ColumnTotals m_totals;
+    QString m_lastRiseTime;
     QString m_firstTime, m_lastTime;
     QTimer m_follow;
 };

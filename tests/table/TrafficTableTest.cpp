@@ -8,6 +8,17 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// Found by argument-dependent lookup, so in the namespace of ColumnTotals.
+std::ostream &operator<<(std::ostream &os, const ColumnTotals &t)
+{
+    return os << "bytes " << t.bytesIn << "/" << t.bytesOut << ", discards " << t.discardsIn << "/"
+              << t.discardsOut << ", errors " << t.errorsIn << "/" << t.errorsOut << ", last rise in row "
+              << t.lastRiseRow;
+}
 
 namespace {
 
@@ -237,6 +248,92 @@ TEST_F(Tick, ShorterSampleKeepsTheOlderRowsBeyondIt)
     ASSERT_EQ(prev.size(), 3u);
     EXPECT_EQ(prev[2].dwInUcastPkts, 300u);
     EXPECT_EQ(prev[0].dwInUcastPkts, 200u);
+}
+
+// The six counters the column totals follow, as one reading of them.
+struct Counters {
+    DWORD bytesIn = 0, bytesOut = 0, discardsIn = 0, discardsOut = 0, errorsIn = 0, errorsOut = 0;
+};
+
+MIB_IFROW rowWith(const Counters &c)
+{
+    MIB_IFROW row = makeRow("eth0", 0, 0);
+    std::tie(row.dwInOctets, row.dwOutOctets, row.dwInDiscards, row.dwOutDiscards, row.dwInErrors,
+             row.dwOutErrors) =
+        std::tie(c.bytesIn, c.bytesOut, c.discardsIn, c.discardsOut, c.errorsIn, c.errorsOut);
+    return row;
+}
+
+// What happens to the table before a reading is ticked in.
+enum class Before { Nothing, Clear, HideColumn, Rebuild, FailedTick };
+
+// Column 1's totals after ticks of its readings, from a first reading of all
+// zeros, with the table's own events between them.
+TEST_F(Tick, ColumnTotalsSinceTheRowsBegan)
+{
+    const struct {
+        const char *what;
+        std::vector<std::pair<Before, Counters>> ticks;
+        ColumnTotals expected;
+    } cases[] = {
+        {"rises add up",
+         {{Before::Nothing, {100, 50, 1, 2, 3, 4}}, {Before::Nothing, {300, 50, 1, 7, 3, 4}}},
+         {300, 50, 1, 7, 3, 4, 2}},
+        {"nothing rose", {{Before::Nothing, {}}, {Before::Nothing, {}}}, {0, 0, 0, 0, 0, 0, 0}},
+        {"a wrap rises by the difference modulo 2^32, and totals go beyond 32 bits",
+         {{Before::Nothing, {0x70000000, 0, 0x70000000}},
+          {Before::Nothing, {0xE0000000, 0, 0xE0000000}},
+          {Before::Nothing, {200, 0, 4}}},
+         {0x100000000 + 200, 0, 0x100000000 + 4, 0, 0, 0, 3}},
+        {"a counter that went backwards adds nothing and is no loss",
+         {{Before::Nothing, {1000, 0, 0, 9}},
+          {Before::Nothing, {10, 0, 0, 2}},
+          {Before::Nothing, {30, 0, 0, 2}}},
+         {1020, 0, 0, 9, 0, 0, 3}},
+        {"a rise of 2^31 - 1 counts, of 2^31 it is a reset",
+         {{Before::Nothing, {0x7FFFFFFF, 0x80000000}}},
+         {0x7FFFFFFF, 0, 0, 0, 0, 0, 1}},
+        {"a clear starts again",
+         {{Before::Nothing, {500, 500, 5, 5, 5, 5}}, {Before::Clear, {507, 500, 5, 5, 5, 6}}},
+         {7, 0, 0, 0, 0, 1, 1}},
+        {"a rebuilt column starts again",
+         {{Before::Nothing, {500, 500, 5, 5, 5, 5}}, {Before::Rebuild, {600, 500, 5, 5, 5, 5}}},
+         {100, 0, 0, 0, 0, 0, 1}},
+        {"a failed tick starts again",
+         {{Before::Nothing, {500, 0, 5}}, {Before::FailedTick, {600, 0, 5}}},
+         {100, 0, 0, 0, 0, 0, 1}},
+        {"a hidden column goes on counting",
+         {{Before::Nothing, {10, 20}}, {Before::HideColumn, {15, 20, 1}}},
+         {15, 20, 1, 0, 0, 0, 2}},
+    };
+    for (const auto &c : cases) {
+        TrafficTable t;
+        TMIBIfArray p = {rowWith({}), makeRow("lo", 0, 0)};
+        FakeHost h;
+        const auto tickWith = [&](TMIBIfArray sample) {
+            h.samples.push_back(std::move(sample));
+            updateTrafficTable(t, p, h, h);
+        };
+        for (const auto &[before, counters] : c.ticks) {
+            TMIBIfArray sample = {rowWith(counters), makeRow("lo", 0, 0)};
+            if (before == Before::Clear)
+                clearTrafficTable(t);
+            if (before == Before::HideColumn)
+                t.setColWidth(1, 0);
+            if (before == Before::Rebuild)
+                sample.push_back(makeRow("new0", 0, 0));
+            if (before == Before::FailedTick) {
+                h.failAt = Step::Time;
+                tickWith(p);
+                h.failAt = Step::None;
+            }
+            tickWith(sample);
+        }
+        EXPECT_EQ(t.totals(1), c.expected) << c.what;
+        EXPECT_EQ(t.totals(1).anyLoss(), c.expected.discardsIn || c.expected.discardsOut ||
+                                             c.expected.errorsIn || c.expected.errorsOut)
+            << c.what;
+    }
 }
 
 TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
