@@ -15,11 +15,13 @@ for tool in tint2 xmessage; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 source "$here/../lib/xsession.sh"
+source "$here/../lib/taskbar.sh"
 xsession_start 1280x1024
 out=$(mktemp -d)
-pid= panel_pid= stand_in_pid=
+pid= stand_in_pid=
 cleanup() {
-    for p in $pid $panel_pid $stand_in_pid; do kill "$p" 2>/dev/null || true; done
+    for p in $pid $stand_in_pid; do kill "$p" 2>/dev/null || true; done
+    taskbar_stop
     xsession_stop
     rm -rf "$out"
 }
@@ -38,30 +40,8 @@ wait_until() {
     return 1
 }
 
-tint2 -c "$here/tint2rc" >"$out/tint2.log" 2>&1 &
-panel_pid=$!
-panel=
-wait_until 10 'panel=$(xdotool search --classname "^tint2$" 2>/dev/null | head -n1); [[ -n $panel ]]' ||
-    { echo "FAIL: tint2 shows no panel"; cat "$out/tint2.log"; exit 1; }
-read -r px py ph < <(xwininfo -id "$panel" |
-    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Height:/{h=$2} END{print x, y, h}')
-# "PIXELS DIGEST" of the taskbar as it shows now (see xwd_taskbar.py).
-taskbar() {
-    xwd -silent -id "$panel" >"$out/panel.xwd"
-    python3 "$here/xwd_taskbar.py" "$out/panel.xwd"
-}
-buttons_shown() { read -r pixels digest < <(taskbar) && [[ $pixels -gt 0 ]]; }
-# Waits until two dumps 0.3 s apart agree and a button shows; sets $digest.
-settled_button() {
-    local before=
-    for _ in $(seq 50); do
-        if buttons_shown && [[ $digest == "$before" ]]; then return 0; fi
-        before=$digest
-        sleep 0.3
-    done
-    return 1
-}
-check "the taskbar shows no button before the program starts" '! buttons_shown'
+taskbar_start || { echo "FAIL: tint2 shows no panel"; exit 1; }
+check "the taskbar shows no button before the program starts" '! taskbar_shows_button'
 
 "$program" >"$out/log" 2>&1 &
 pid=$!
@@ -83,15 +63,15 @@ read -r mwm_flags functions _ < <(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/^[^=
 check "the window manager may close, move and resize it, not minimise or maximise it (functions $functions)" \
     '(( (mwm_flags & 1) && functions == (32 | 4 | 2) ))'
 
-check "the taskbar shows a button for the window" 'wait_until 10 buttons_shown'
-settled_button || true
-program_button=$digest
+check "the taskbar shows a button for the window" 'taskbar_wait_button 10'
+taskbar_settled || true
+program_button=$TASKBAR_DIGEST
 
 # Found again: minimised, it comes back from its button.
 xdotool windowminimize "$win"
 viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 check "the window is minimised" 'wait_until 10 "! viewable"'
-xdotool mousemove $((px + 40)) $((py + ph / 2)) click 1
+taskbar_click_first
 check "a click on its taskbar button brings it back" 'wait_until 10 viewable'
 
 # A second window takes the focus; Alt+Tab, openbox's window switcher, gives
@@ -111,11 +91,11 @@ kill -0 "$pid" 2>/dev/null || pid=
 # The button shows the window's name: the stand-in window, now alone, gets a
 # button of other pixels, and renamed as the program's window, the program's
 # button.
-settled_button || true
-other_button=$digest
+taskbar_settled || true
+other_button=$TASKBAR_DIGEST
 check "a window named otherwise gets a button of other pixels" \
     '[[ -n $other_button && $other_button != "$program_button" ]]'
 xdotool set_window --name "$caption" "$stand_in"
 check "a window named '$caption' gets the program's button: it shows the caption" \
-    'wait_until 10 "buttons_shown && [[ \$digest == $program_button ]]"'
+    'wait_until 10 "taskbar_shows_button && [[ \$TASKBAR_DIGEST == $program_button ]]"'
 exit $fail

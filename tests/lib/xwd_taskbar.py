@@ -5,7 +5,7 @@ import hashlib
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xwd_rows import read_xwd  # noqa: E402
 
 BUTTON = (0x20, 0x40, 0xC0)  # background 2 of tint2rc
