@@ -11,6 +11,7 @@
 
 #ifdef _WIN32
 #include "platform/forms/windows/RegionalSettingsFilter.h"
+#include "platform/forms/windows/TaskbarButton.h"
 #endif
 
 #include <QCheckBox>
@@ -69,6 +70,22 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
+// A sizable tool window with only a close button. Windows draws a tool
+// window with its thin caption, and TaskbarButton gives it the taskbar button
+// and the place in Alt+Tab that Windows leaves out for tool windows. X11 and
+// Wayland desktops leave a tool window (a utility, transient for the
+// program's group leader) out of their taskbars and switchers; there an
+// ordinary window with the same hints takes its place.
+Qt::WindowFlags toolWindowFlags()
+{
+#ifdef _WIN32
+    const Qt::WindowFlags kind = Qt::Tool;
+#else
+    const Qt::WindowFlags kind = Qt::Window;
+#endif
+    return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 // Every handler runs through the application, so no exception reaches Qt.
 template <typename F> auto guard(F handler)
 {
@@ -103,7 +120,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::createLayout()
 {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(toolWindowFlags());
+#ifdef _WIN32
+    new TaskbarButton(this);
+#endif
     setWindowTitle(QString::fromLatin1(Caption));
     colour(this, Qt::black, Qt::black);
     setFont(faceFont("MS Sans Serif"));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zelvo.exe under wine64 on Xvfb, in a network namespace of its own with a
-# veth pair: its caption and icon, a row a second, a burst of 20 frames each
+# veth pair: its caption and icon, its taskbar button (no skip states, a
+# button in tint2's taskbar) and its thin caption, a row a second, a burst of 20 frames each
 # way showing in one row as equal rates in both ends' cells (read from the
 # pixels of a window dump), four rows a second after 250 is typed into the
 # interval edit, and exit code 0 when its window is closed. As run_in_netns.sh, it stops the
@@ -14,7 +15,7 @@ session=$here/../../scripts/wine-session
 source "$here/../lib/netns.sh"
 
 if [[ ${1:-} != --inside ]]; then
-    for tool in Xvfb openbox xdotool xwd xprop wmctrl; do
+    for tool in Xvfb openbox xdotool xwd xprop wmctrl tint2; do
         command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
     netns_check
@@ -23,12 +24,14 @@ fi
 
 program=$2
 source "$here/../lib/xsession.sh"
+source "$here/../lib/taskbar.sh"
 netns_veth_pair zwsend zwrecv
 xsession_start 1280x1024 || { echo "SKIP: no X display"; exit 77; }
 out=$(mktemp -d)
 pid=
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    taskbar_stop
     "$session" stop
     xsession_stop
     rm -rf "$out"
@@ -46,6 +49,33 @@ name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"\(.*\)"$/\1/')
 check "caption is exactly '$caption' (got '$name')" '[[ $name == "$caption" ]]'
 icon=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null | head -c 200)
 check "the window carries an icon" '[[ $icon == *CARDINAL* ]]'
+
+# A taskbar button and a place in Alt+Tab: Wine leaves the skip states out
+# for a window with WS_EX_APPWINDOW, and an X11 taskbar lists it. Wine makes
+# the X window, with its name, when the program makes its window, and sets
+# the states that the window's style has when it maps it; the window manager
+# then takes it (and sets its frame's extents).
+for _ in $(seq 100); do
+    xwininfo -id "$win" | grep -q 'Map State: IsViewable' &&
+        [[ -n $(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p') ]] && break
+    sleep 0.1
+done
+state=$(xprop -id "$win" _NET_WM_STATE)
+check "no skip-taskbar or skip-pager state (got: $state)" '[[ $state != *SKIP_TASKBAR* && $state != *SKIP_PAGER* ]]'
+if taskbar_start; then
+    check "tint2's taskbar shows a button for the window" 'taskbar_wait_button 10'
+else
+    check "tint2 shows its panel" false
+fi
+taskbar_stop
+# Still the thin caption of a tool window, which Wine draws itself: no
+# decorations asked of the window manager, and the window 8 pixels wider and
+# 24 taller than its client area of 256 x 150 (the frame and that caption).
+read -r _ _ decorations _ < <(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/^[^=]*= //; s/,/ /g')
+frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/^[^=]*= //')
+read -r OW OH < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+check "the thin caption that Wine draws (decorations $decorations, frame $frame, window ${OW}x$OH)" \
+    '[[ $decorations == 0x0 && $frame == "0, 0, 0, 0" && ${OW}x$OH == 264x174 ]]'
 
 # Tall enough that a few seconds of rows stay in view.
 xdotool windowsize "$win" 400 900
