@@ -3,10 +3,15 @@
 # veth pair: its caption and icon, a row a second, a burst of 20 frames each
 # way showing in one row as equal rates in both ends' cells (read from the
 # pixels of a window dump), four rows a second after 250 is typed into the
-# interval edit, and exit code 0 when its window is closed. As run_in_netns.sh, it stops the
-# prefix's Wine session and starts one inside the namespace, so that Wine's
-# interface table is the namespace's. Exit 77 (a skip) when the namespace or
-# the display cannot be made.
+# interval edit, and exit code 0 when its window is closed. As
+# run_in_netns.sh, it stops the prefix's Wine session and starts one inside
+# the namespace, so that Wine's interface table is the namespace's. Exit 77
+# (a skip) when the namespace or the display cannot be made.
+#
+# Nothing is timed by sleeping: each step waits for what it needs to see
+# (the window laid out at its size, the focus and each click taken by the
+# program, the grid cleared, the rows there, the typed text in the edit), so
+# that a busy machine or Wine's slow first start only makes it slower.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 session=$here/../../scripts/wine-session
@@ -38,7 +43,7 @@ trap cleanup EXIT
 ZELVO_WINE_DISPLAY=1 "$here/../../scripts/wine-exec" "$program" >"$out/log" 2>&1 &
 pid=$!
 caption=" Zelvo - UDP packet statistics - 1.0"
-win=$(xsession_wait_window "^$caption\$" 60) || { echo "FAIL: no window named '$caption'"; cat "$out/log"; exit 1; }
+win=$(xsession_wait_window "^$caption\$" 120) || { echo "FAIL: no window named '$caption'"; cat "$out/log"; exit 1; }
 
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
