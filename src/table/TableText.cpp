@@ -54,14 +54,11 @@ template <typename Out> void putField(Out &out, std::string_view text)
     }
 }
 
-// The interface columns that are shown (width above 0).
+// The interface columns that are shown: every shown column but the times.
 std::vector<int> shownRateColumns(const TrafficTable &table)
 {
-    std::vector<int> cols;
-    for (int col = 1; col < table.colCount(); ++col)
-        if (table.colWidth(col) > 0)
-            cols.push_back(col);
-    return cols;
+    const std::vector<int> &shown = table.shownColumns();
+    return {std::upper_bound(shown.begin(), shown.end(), 0), shown.end()};
 }
 
 template <typename Out> void putHeaderLine(Out &out, const TrafficTable &table, const std::vector<int> &cols)

@@ -21,7 +21,7 @@ void HeaderTips::stepTip()
     const int from = m_tip->isVisible() ? m_tip->column() : 0;
     for (int i = 1; i < cells.colCount(); ++i) {
         const int col = (from + i - 1) % (cells.colCount() - 1) + 1;
-        if (cells.colWidth(col) > 0) {
+        if (cells.isShown(col)) {
             openBelow(col);
             return;
         }

@@ -11,6 +11,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,9 +45,8 @@ void popupShowHideBelowRow(TForm1 &form)
 {
     form.Label3Click(); // builds the menu and opens it at the mouse
     const StringGrid &grid = *form.grid;
-    int left = 0;
-    while (left < form.Cells.colCount() - 1 && form.Cells.colWidth(left) <= 0)
-        ++left;
+    const std::vector<int> &shown = form.Cells.shownColumns();
+    const int left = shown.empty() ? form.Cells.colCount() - 1 : shown.front();
     QRect row = grid.cellRect(left, form.Cells.row());
     if (row.isEmpty()) // scrolled away: the top of the grid
         row = QRect(0, 0, 1, 0);

@@ -3,7 +3,10 @@
 // where.
 
 #include "platform/stringgrid/StringGrid.h"
+#include "platform/stringgrid/RedrawSuspension.h"
+#include "platform/stringgrid/StringGridAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -496,12 +499,63 @@ TEST(GridLifetime, GridDestroyedFirstLeavesTheModelUnobserved)
     model.setRowCount(20);
     {
         StringGrid grid(model);
-        EXPECT_EQ(model.observer(), &grid);
+        EXPECT_EQ(model.observers(), std::vector<GridObserver *>{&grid});
     }
-    EXPECT_EQ(model.observer(), nullptr);
+    EXPECT_EQ(model.observers(), std::vector<GridObserver *>{});
     model.setColCount(4);
     model.setRow(7);
     model.setColWidth(2, 30);
+}
+
+// The accessible table observes the model beside the grid; it goes with the
+// grid, and a model that goes first leaves it an empty table.
+TEST(GridLifetime, AnAccessibleGridGoesInEitherOrder)
+{
+    const auto cellText = [](int col, int row) { return QString::number(col * 100 + row); };
+    GridModel model;
+    model.setColCount(3);
+    model.setRowCount(5);
+    model.setFixedRows(1);
+    {
+        StringGrid grid(model);
+        GridAccessibility::install(&grid, QStringLiteral("grid"), cellText);
+        EXPECT_EQ(model.observers().size(), 2u);
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->cellAt(3, 2)->text(QAccessible::Name), "204");
+    }
+    EXPECT_EQ(model.observers(), std::vector<GridObserver *>{});
+    model.setRowCount(9);
+
+    auto goesFirst = std::make_unique<GridModel>();
+    goesFirst->setRowCount(3);
+    StringGrid grid(*goesFirst);
+    GridAccessibility::install(&grid, QStringLiteral("grid"), cellText);
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+    QAccessibleInterface *cell = table->cellAt(0, 0);
+    goesFirst.reset();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->columnCount(), 0);
+    EXPECT_EQ(table->cellAt(0, 0), nullptr);
+    EXPECT_TRUE(cell->state().invalid);
+}
+
+TEST(GridModelShape, ShownColumnsFollowTheWidths)
+{
+    GridModel model;
+    EXPECT_EQ(model.shownColumns(), std::vector<int>{0});
+    model.setColCount(4);
+    model.setColWidth(1, 0);
+    model.setColWidth(3, -5);
+    EXPECT_EQ(model.shownColumns(), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(model.isShown(1));
+    EXPECT_TRUE(model.isShown(2));
+    model.setColWidth(3, 1);
+    model.setColCount(6); // added columns are shown at the default width
+    EXPECT_EQ(model.shownColumns(), (std::vector<int>{0, 2, 3, 4, 5}));
+    model.setColCount(3);
+    EXPECT_EQ(model.shownColumns(), (std::vector<int>{0, 2}));
+    EXPECT_THROW(model.isShown(3), GridError);
 }
 
 // --- Suspended redrawing ------------------------------------------------------------
@@ -536,6 +590,32 @@ TEST_F(GridTest, NothingIsPaintedWhileSuspended)
     EXPECT_EQ(drawn, 6 * 2) << "one paint of the visible cells";
     EXPECT_EQ(screen(), viewportShot());
     EXPECT_EQ(cellOf(screen(), 0, 18 + 4 * 18), (CellAt{0, 29}));
+}
+
+// A tick suspends the redraw as a scope: the suspension ends with it, also
+// when the scope is left by a failure, and nested ones end with the outermost.
+TEST_F(GridTest, SuspensionEndsWithItsScopeAlsoOnAFailure)
+{
+    shape({40, 40}, 10, 1);
+    show(150, 115);
+    try {
+        const RedrawSuspension outer(*grid);
+        {
+            const RedrawSuspension inner(*grid);
+        }
+        model.setRowCount(30);
+        grid->invalidate();
+        settle();
+        EXPECT_EQ(drawn, 0) << "still suspended by the outer scope";
+        throw std::runtime_error("the tick failed");
+    } catch (const std::runtime_error &) {
+    }
+    settle();
+    EXPECT_EQ(drawn, 0) << "ending paints nothing by itself";
+    grid->invalidate();
+    settle();
+    EXPECT_GT(drawn, 0) << "painting again";
+    EXPECT_EQ(screen(), viewportShot());
 }
 
 // --- Moving painted pixels instead of repainting ----------------------------------------

@@ -51,15 +51,15 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(horizontalStep);
 
-    m_model->setObserver(this);
+    m_model->addObserver(this);
     takeShape();
     updateScrollBars();
 }
 
 StringGrid::~StringGrid()
 {
-    if (m_model && m_model->observer() == this)
-        m_model->setObserver(nullptr);
+    if (m_model)
+        m_model->removeObserver(this);
 }
 
 void StringGrid::setColor(const QColor &color)

@@ -1,5 +1,6 @@
 #include "platform/stringgrid/StringGridAccessible.h"
 
+#include "platform/forms/AccessibleFactory.h"
 #include "platform/stringgrid/StringGrid.h"
 
 #include <QAccessible>
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,34 +20,21 @@ GridAccessibility::Client &client()
     return c;
 }
 
-std::vector<int> shownColumns(const GridModel &model)
-{
-    std::vector<int> cols;
-    for (int c = 0; c < model.colCount(); ++c)
-        if (model.colWidth(c) > 0)
-            cols.push_back(c);
-    return cols;
-}
-
-// Sits between the grid's model and the grid: passes every change on to the
-// grid and, while a tool listens, tells it what the change did to the table.
+// Observes the grid's model beside the grid and, while a tool listens, tells
+// it what a change did to the table. Goes with its grid (a child of it).
 class Relay : public QObject, public GridObserver {
+    Q_OBJECT
+
 public:
-    Relay(StringGrid *grid, QString name, GridAccessibility::CellText text)
-        : QObject(grid), m_grid(grid), m_model(&grid->model()), m_next(m_model->observer()),
-          m_text(std::move(text))
+    Relay(StringGrid *grid, GridAccessibility::CellText text)
+        : QObject(grid), m_grid(grid), m_model(&grid->model()), m_text(std::move(text))
     {
-        setObjectName(QStringLiteral("gridAccessibility"));
-        grid->setAccessibleName(name);
-        m_model->setObserver(this);
-        // The grid's destructor has run by then; its model must not call it.
-        connect(grid, &QObject::destroyed, this, [this] { m_next = nullptr; });
+        m_model->addObserver(this);
     }
-    // Goes with its grid, after the grid's own destructor.
     ~Relay() override
     {
-        if (m_model && m_model->observer() == this)
-            m_model->setObserver(nullptr);
+        if (m_model)
+            m_model->removeObserver(this);
     }
 
     QString text(int col, int row) const { return m_text(col, row); }
@@ -56,8 +45,6 @@ public:
 
     void gridShapeChanged() override
     {
-        if (m_next)
-            m_next->gridShapeChanged();
         if (!client().active()) {
             ++m_generation;
             m_known = false;
@@ -71,14 +58,10 @@ public:
     {
         m_model = nullptr;
         ++m_generation;
-        if (m_next)
-            m_next->gridModelDestroyed();
     }
 
-    void gridRowSelected(int row) override
+    void gridRowSelected(int) override
     {
-        if (m_next)
-            m_next->gridRowSelected(row);
         if (client().active()) {
             QAccessibleEvent event(m_grid, QAccessible::SelectionWithin);
             client().announce(&event);
@@ -89,12 +72,14 @@ private:
     void announceShape()
     {
         const int rows = m_model->rowCount() - 1;
-        std::vector<int> cols = shownColumns(*m_model);
+        const std::vector<int> &cols = m_model->shownColumns();
         const int oldRows = m_rows;
-        const bool reset = !m_known || cols != m_cols || (rows == 0 && oldRows > 0);
+        const bool colsChanged = !m_known || cols != m_cols;
+        const bool reset = colsChanged || (rows == 0 && oldRows > 0);
         m_known = true;
         m_rows = rows;
-        m_cols.swap(cols);
+        if (colsChanged)
+            m_cols = cols;
         if (!reset && rows == oldRows)
             return;
         if (reset || rows < oldRows)
@@ -112,19 +97,13 @@ private:
 
     StringGrid *m_grid;
     GridModel *m_model; // null once the model is gone
-    GridObserver *m_next;
     GridAccessibility::CellText m_text;
     unsigned m_generation = 0;
     bool m_known = false;
     int m_rows = 0;
+    // The shown columns as the tool last heard of them.
     std::vector<int> m_cols;
 };
-
-Relay *relayOf(QObject *grid)
-{
-    return dynamic_cast<Relay *>(
-        grid->findChild<QObject *>(QStringLiteral("gridAccessibility"), Qt::FindDirectChildrenOnly));
-}
 
 class GridTable;
 
@@ -178,7 +157,7 @@ private:
 
 class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridTable(StringGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
+    GridTable(StringGrid *grid, Relay *relay) : QAccessibleWidget(grid, QAccessible::Table), m_relay(relay)
     {
         m_none.setColWidth(0, 0);
     }
@@ -217,7 +196,7 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const QPoint at = grid()->viewport()->mapFromGlobal(QPoint(x, y));
-        const std::vector<int> cols = shownColumns(model());
+        const std::vector<int> &cols = model().shownColumns();
         const int top = grid()->topRow();
         const int end = std::min(model().rowCount(), top + grid()->visibleRowCount() + 1);
         for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
@@ -256,7 +235,7 @@ public:
     QString rowDescription(int) const override { return QString(); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return selectedRows().size(); }
-    int columnCount() const override { return static_cast<int>(shownColumns(model()).size()); }
+    int columnCount() const override { return static_cast<int>(model().shownColumns().size()); }
     int rowCount() const override { return model().rowCount() - 1; }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override
@@ -288,21 +267,16 @@ public:
 
     int gridColumn(int column) const
     {
-        const std::vector<int> cols = shownColumns(model());
+        const std::vector<int> &cols = model().shownColumns();
         return column >= 0 && column < static_cast<int>(cols.size()) ? cols[static_cast<std::size_t>(column)]
                                                                      : -1;
     }
-    QString cellText(int col, int row) const
-    {
-        const Relay *relay = relayOf(grid());
-        return relay ? relay->text(col, row) : QString();
-    }
+    QString cellText(int col, int row) const { return m_relay ? m_relay->text(col, row) : QString(); }
     QAccessibleInterface *cell(int row, int column) const
     {
-        const Relay *relay = relayOf(grid());
-        if (relay && relay->generation() != m_generation) {
+        if (m_relay && m_relay->generation() != m_generation) {
             dropCells();
-            m_generation = relay->generation();
+            m_generation = m_relay->generation();
         }
         const quint64 key = (quint64(quint32(row + 1)) << 32) | quint32(column);
         if (const auto found = m_cells.constFind(key); found != m_cells.constEnd())
@@ -320,6 +294,7 @@ private:
         m_cells.clear();
     }
 
+    QPointer<Relay> m_relay;
     mutable QHash<quint64, QAccessible::Id> m_cells;
     mutable unsigned m_generation = 0;
     GridModel m_none;
@@ -380,25 +355,23 @@ QList<QAccessibleInterface *> GridCell::columnHeaderCells() const
 QAccessibleInterface *gridFactory(const QString &, QObject *object)
 {
     auto *grid = qobject_cast<StringGrid *>(object);
-    if (!grid || !relayOf(grid))
-        return nullptr;
-    return new GridTable(grid);
+    Relay *relay = grid ? grid->findChild<Relay *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return relay ? new GridTable(grid, relay) : nullptr;
 }
 
 } // namespace
 
 void GridAccessibility::install(StringGrid *grid, const QString &name, CellText text)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(gridFactory), true);
-    (void)factoryInstalled;
-    new Relay(grid, name, std::move(text));
+    grid->setAccessibleName(name);
+    new Relay(grid, std::move(text));
     // An interface made for the grid before it had a relay is not a table.
-    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(grid);
-    if (made && !dynamic_cast<GridTable *>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    answerWithFactory<gridFactory, GridTable>(grid);
 }
 
 void GridAccessibility::setClient(Client c)
 {
     client() = c;
 }
+
+#include "StringGridAccessible.moc"
