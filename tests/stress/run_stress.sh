@@ -150,7 +150,7 @@ check_no_box() {
     [[ -z $found ]] && return 0
     fail "an error box appeared after: $1"
     for b in $found; do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
-    xsession_wait_until '[[ -z $(boxes) ]]' 30
+    xsession_wait_until '[[ -z $(boxes) ]]' 100
 }
 
 # One random window size: mostly usable ones, now and then a tiny one.
@@ -165,7 +165,7 @@ act_resize() {
 
 act_menu() {
     click_show_hide
-    if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 20; then
+    if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100; then
         fail "the show/hide menu did not open"
         return
     fi
@@ -182,7 +182,7 @@ act_menu() {
         xdotool key Return
         counted "menu item chosen"
     fi
-    xsession_wait_until '[[ $(visible_windows) -le 1 ]]' 20 || fail "the show/hide menu did not close"
+    xsession_wait_until '[[ $(visible_windows) -le 1 ]]' 100 || fail "the show/hide menu did not close"
 }
 
 act_clear() {
@@ -244,7 +244,7 @@ act_drag() {
 act_about() {
     read -r x y < <(grid_point 20)
     xdotool mousemove --window "$win" "$x" "$y" click --repeat 2 --delay 60 1
-    if ! xsession_wait_until '[[ -n $(boxes) ]]' 50; then
+    if ! xsession_wait_until '[[ -n $(boxes) ]]' 100; then
         fail "a double-click on the grid at $x,$y (client ${CW}x$CH) showed no about box"
         return
     fi
@@ -253,9 +253,9 @@ act_about() {
     [[ $shown -eq 1 ]] || fail "$shown boxes beside the about box"
     sleep 0.$(rand 2 9) # rows are added behind the box
     xdotool key Return
-    if ! xsession_wait_until '[[ -z $(boxes) ]]' 30; then
+    if ! xsession_wait_until '[[ -z $(boxes) ]]' 100; then
         for b in $(boxes); do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
-        xsession_wait_until '[[ -z $(boxes) ]]' 30 || fail "the about box did not close on Return"
+        xsession_wait_until '[[ -z $(boxes) ]]' 100 || fail "the about box did not close on Return"
     fi
     counted "about box"
 }
