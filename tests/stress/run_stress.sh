@@ -103,7 +103,10 @@ rows_shown() {
     python3 "$rows_py" "$out/probe.xwd" --left 48
 }
 probe_ticking() {
-    resize_to $probe_width $probe_height
+    # A size the window manager always gives: waited for as long as a busy
+    # machine needs, since a click sent before it lands in the old layout.
+    xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
+    read_size
     click_clear
     local start=0 end t0 t1
     for _ in $(seq 30); do
