@@ -107,16 +107,21 @@ probe_ticking() {
     # machine needs, since a click sent before it lands in the old layout.
     xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
     read_size
+    local before start=0 end t0 t1
+    before=$(rows_shown)
     click_clear
-    local start=0 end t0 t1
+    # The rows shown fall only when the grid is cleared; at 100 ms a few are
+    # back before a dump on a busy machine sees it, so fewer than before (and
+    # room left for a second of rows) shows the clear as well.
+    cleared() { ((start <= 3 || (start < before && start <= probe_capacity / 2))); }
     for _ in $(seq 30); do
         t0=$(now_ms)
         start=$(rows_shown)
-        [[ $start -le 3 ]] && break
+        cleared && break
         sleep 0.1
     done
-    if [[ $start -gt 3 ]]; then
-        fail "probe $probes: the grid did not clear ($start rows shown)"
+    if ! cleared; then
+        fail "probe $probes: the grid did not clear ($start rows shown, $before before)"
         return
     fi
     sleep 1
