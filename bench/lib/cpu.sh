@@ -76,12 +76,15 @@ probeOnce() {
 # that turns by one each round. ${sideCommand[SIDE]} is a side's command
 # line; the sides named in $programSides are the program, maximised at 100 ms
 # through its edit. Prints "PREFIX round N SIDE %" and its X server's line,
-# and appends the figures to $work/SIDE.all and $work/SIDEx.all.
+# and appends the figures to $work/SIDE.all and $work/SIDEx.all. When
+# $afterSamples names a function, it runs once a round's samples are taken,
+# before the sides end, for each program side as
+# `$afterSamples ROUND DISPLAY WINDOW`.
 cpuSideBySide() {
     local prefix=$1 round i side
     shift
     local sides=("$@")
-    local -A display xpid wm pid
+    local -A display xpid wm pid win
     for round in $(seq "$cpuRounds"); do
         for side in "${sides[@]}"; do
             bench_xserver 1920x1080
@@ -96,9 +99,12 @@ cpuSideBySide() {
             pid[$side]=$PROGRAM_PID
         done
         for side in $programSides; do
-            bench_zelvo_full_speed "${display[$side]}" "Zelvo - UDP packet statistics" >/dev/null
+            win[$side]=$(bench_zelvo_full_speed "${display[$side]}" "Zelvo - UDP packet statistics")
         done
         wait "${SAMPLERS[@]}"
+        for side in $programSides; do
+            [[ -z ${afterSamples:-} ]] || "$afterSamples" "$round" "${display[$side]}" "${win[$side]}"
+        done
         for side in "${sides[@]}"; do
             kill "${pid[$side]}" 2>/dev/null || true
             wait "${pid[$side]}" 2>/dev/null || true

@@ -19,7 +19,7 @@ bench_cleanup() {
     wait 2>/dev/null || true
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xserver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xsession.sh"
 
 # Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it.
 # Sets X_DISPLAY, X_PID and WM_PID.
@@ -85,13 +85,15 @@ bench_client_size() {
 bench_zelvo_full_speed() {
     local display=$1 caption=$2 win w h
     win=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n1)
+    read -r w h < <(bench_client_size "$display" "$win")
     DISPLAY=$display wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
-    sleep 0.5
+    DISPLAY=$display xsession_wait_until "[[ \$(bench_client_size $display $win) != '$w $h' ]]" 100
     read -r w h < <(bench_client_size "$display" "$win")
     # The edit box: 101, 17 in the strip, which is the bottom 30 pixels of the
-    # grid's panel inside its 1-pixel border.
-    DISPLAY=$display xdotool mousemove --window "$win" $((1 + 101 + 15)) $((h - 31 + 17 + 6)) click 1
-    sleep 0.2
+    # grid's panel inside its 1-pixel border. Keys typed before the click has
+    # reached the program would go elsewhere.
+    DISPLAY=$display xsession_click "$win" $((1 + 101 + 15)) $((h - 31 + 17 + 6)) ||
+        echo "bench: the edit of window $win on $display did not take the click" >&2
     DISPLAY=$display xdotool key ctrl+a type 100
     echo "$win"
 }

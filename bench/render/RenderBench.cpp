@@ -1,8 +1,8 @@
 // Paints the visible cells of a maximised window (60 rows of 17 columns at
 // 96 dpi) into an image, tick after tick, the way the grid repaints while it
 // scrolls one row per tick, and prints the median cost of one cell, without
-// and with the painter's document cache. Costs are the thread's CPU time, so
-// that other work on the machine does not count.
+// and with the painter's document cache, as "NAME: VALUE" lines. Costs are
+// the thread's CPU time, so that other work on the machine does not count.
 
 #include "render/CellPainter.h"
 
@@ -101,9 +101,9 @@ int main(int argc, char **argv)
 
     CellPainter uncached(0);
     CellPainter cached;
-    std::printf("cells per tick: %d\n", (Rows + 1) * Columns);
-    std::printf("cell paint us median: %.2f (uncached: parse and shape every cell)\n",
-                medianCellMicros(uncached, table));
-    std::printf("cell paint us median: %.2f (cached)\n", medianCellMicros(cached, table));
+    std::printf("render cells per tick: %d\n", (Rows + 1) * Columns);
+    // Uncached, every cell is parsed and shaped again.
+    std::printf("render cell paint uncached median us: %.2f\n", medianCellMicros(uncached, table));
+    std::printf("render cell paint cached median us: %.2f\n", medianCellMicros(cached, table));
     return 0;
 }

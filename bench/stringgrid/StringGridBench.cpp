@@ -3,8 +3,8 @@
 // rows that changed. The cell painter draws a little text, so the figures
 // show the grid's share against a cheap painter. Then the same ticks with Qt's
 // global thread pool at its default size and at one thread, alternating, as a
-// ratio of the process's CPU time (helper threads included). Prints figures
-// only.
+// ratio of the process's CPU time (helper threads included). Prints
+// "NAME: VALUE" lines.
 
 #include "platform/stringgrid/StringGrid.h"
 
@@ -29,6 +29,11 @@ struct Figures {
     double cpuMsPerTick;
     double cellsPerTick;
 };
+
+const char *repaintName(bool onlyChangedRows)
+{
+    return onlyChangedRows ? "invalidateFrom(row)" : "invalidate()";
+}
 
 Figures run(StringGrid &grid, GridModel &model, bool onlyChangedRows, long &cells)
 {
@@ -85,14 +90,16 @@ int main(int argc, char **argv)
 
     for (const bool changedOnly : {false, true}) {
         const Figures f = run(grid, model, changedOnly, cells);
-        std::printf("%-22s %7.3f ms/tick wall  %7.3f ms/tick cpu  %6.1f cells/tick\n",
-                    changedOnly ? "invalidateFrom(row)" : "invalidate()", f.msPerTick, f.cpuMsPerTick,
-                    f.cellsPerTick);
+        const char *repaint = repaintName(changedOnly);
+        std::printf("stringgrid %s wall ms per tick: %.3f\n", repaint, f.msPerTick);
+        std::printf("stringgrid %s cpu ms per tick: %.3f\n", repaint, f.cpuMsPerTick);
+        std::printf("stringgrid %s cells per tick: %.1f\n", repaint, f.cellsPerTick);
     }
 
     // The program caps the pool at one thread; is that still worth it?
     constexpr int rounds = 5;
     const int idealThreads = QThread::idealThreadCount();
+    std::printf("stringgrid default pool threads: %d\n", idealThreads);
     for (const bool changedOnly : {false, true}) {
         std::vector<double> pooled, single;
         for (int round = 0; round < rounds; ++round) {
@@ -106,9 +113,11 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%-22s %7.3f ms/tick cpu with %d pool threads, %7.3f with 1: ratio 1/%d %.2f\n",
-                    changedOnly ? "invalidateFrom(row)" : "invalidate()", median(pooled), idealThreads,
-                    median(single), idealThreads, median(single) / median(pooled));
+        const char *repaint = repaintName(changedOnly);
+        std::printf("stringgrid %s cpu ms per tick, default pool: %.3f\n", repaint, median(pooled));
+        std::printf("stringgrid %s cpu ms per tick, pool of 1: %.3f\n", repaint, median(single));
+        std::printf("stringgrid %s cpu pool of 1 / default pool: %.2f\n", repaint,
+                    median(single) / median(pooled));
     }
     return 0;
 }

@@ -89,13 +89,18 @@ try:
     check(f"the newest row's time reads as a time (got '{time_text}')",
           re.fullmatch(r"\d{1,2}:\d\d:\d\d( [AP]M)?", time_text) is not None)
 
-    # Ctrl+Shift+C on the focused grid, then pasted by another program.
+    # Ctrl+Shift+C on the focused grid, then pasted by another program, as
+    # soon as the copy has reached the clipboard.
     win = subprocess.run(["xdotool", "search", "--name", "Zelvo - UDP packet statistics"],
                          capture_output=True, text=True).stdout.split()
     if win:
         subprocess.run(["xdotool", "windowactivate", "--sync", win[0], "key", "ctrl+shift+c"], check=False)
-    time.sleep(0.5)
-    pasted = subprocess.run([probe], capture_output=True, text=True, timeout=20).stdout.split("\n")
+    deadline = time.monotonic() + 20
+    while True:
+        pasted = subprocess.run([probe], capture_output=True, text=True, timeout=20).stdout.split("\n")
+        if pasted[0] == "Time\tlo in\tlo out" or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
     check(f"the pasted table starts with the header line (got {pasted[:1]})",
           pasted[0] == "Time\tlo in\tlo out")
     check(f"and holds every row, each time, in, out ({len(pasted) - 1} rows)",
@@ -107,7 +112,9 @@ try:
     if "Press" in names:
         before = cells.nRows
         action.doAction(names.index("Press"))
-        time.sleep(0.3)
+        deadline = time.monotonic() + 10
+        while cells.nRows > 1 and time.monotonic() < deadline:
+            time.sleep(0.1)
         after = cells.nRows
         check(f"pressing 'Clear grid' drops the rows ({before} -> {after})", after < before and after <= 1)
 finally:

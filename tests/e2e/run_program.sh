@@ -12,7 +12,9 @@ trap 'kill $pid 2>/dev/null || true; xsession_stop; rm -rf "$out"' EXIT
 "$program" >"$out/log" 2>&1 &
 pid=$!
 win=$(xsession_wait_window "Zelvo - UDP packet statistics" 30) || { echo "FAIL: no window"; cat "$out/log"; exit 1; }
-sleep 3
+rows_now() { xwd -silent -id "$win" | python3 "$here/../lib/xwd_rows.py" -; }
+# A row a second: two rows take two seconds or so, longer on a busy machine.
+xsession_wait_until '[[ $(rows_now) -ge 2 ]]' 300
 
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
@@ -40,9 +42,8 @@ check "frame at 4,142 (client at $fx,$fy, frame extents left $left top $top)" \
 check "client area 256x150 (got ${cw}x$ch)" '[[ $cw -eq 256 && $ch -eq 150 ]]'
 
 # Rows were added: their red separator lines show in the grid.
-xwd -silent -id "$win" >"$out/win.xwd"
-rows=$(python3 "$here/../lib/xwd_rows.py" "$out/win.xwd")
-check "rows added after 3 s (red row lines seen: $rows)" '[[ $rows -ge 2 ]]'
+rows=$(rows_now)
+check "rows added (red row lines seen: $rows)" '[[ $rows -ge 2 ]]'
 
 xsession_close_window "$win" "$pid" 10 || fail=1
 exit $fail

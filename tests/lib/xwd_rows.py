@@ -9,7 +9,9 @@ import sys
 
 
 def read_xwd(path):
-    data = open(path, "rb").read()
+    """Width, height, bytes per line and pixels of the dump in path ("-" for
+    standard input)."""
+    data = sys.stdin.buffer.read() if path == "-" else open(path, "rb").read()
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     bits_per_pixel, bytes_per_line = header[11], header[12]

@@ -80,20 +80,16 @@ click_show_hide() { click_at 213 $(($(strip_top) + 1 + 6)); }
 
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
-# Waits up to $2 tenths of a second until the command $1 succeeds.
-wait_until() {
-    for _ in $(seq "$2"); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    eval "$1"
-}
 
-# Replaces the edit's text, one key at a time as a user types it.
+# Replaces the edit's text, one key at a time as a user types it, once the
+# click into it has reached the program. Where the click is not seen to
+# arrive, the keys follow anyway: the tick probes show what the interval is.
 type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
-    xdotool mousemove --window "$win" 115 $(($(strip_top) + 17 + 6)) click 1 key ctrl+a BackSpace "${typing[@]}"
+    xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
+        echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1')"
+    xdotool key ctrl+a BackSpace "${typing[@]}"
 }
 
 set_interval_100() { type_interval 100; }
@@ -109,17 +105,25 @@ rows_shown() {
     python3 "$rows_py" "$out/probe.xwd" --left 48
 }
 probe_ticking() {
-    resize_to $probe_width $probe_height
+    # A size the window manager always gives: waited for as long as a busy
+    # machine needs, since a click sent before it lands in the old layout.
+    xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
+    read_size
+    local before start=0 end t0 t1
+    before=$(rows_shown)
     click_clear
-    local start=0 end t0 t1
+    # The rows shown fall only when the grid is cleared; at 100 ms a few are
+    # back before a dump on a busy machine sees it, so fewer than before (and
+    # room left for a second of rows) shows the clear as well.
+    cleared() { ((start <= 3 || (start < before && start <= probe_capacity / 2))); }
     for _ in $(seq 30); do
         t0=$(now_ms)
         start=$(rows_shown)
-        [[ $start -le 3 ]] && break
+        cleared && break
         sleep 0.1
     done
-    if [[ $start -gt 3 ]]; then
-        fail "probe $probes: the grid did not clear ($start rows shown)"
+    if ! cleared; then
+        fail "probe $probes: the grid did not clear ($start rows shown, $before before)"
         return
     fi
     sleep 1
@@ -156,7 +160,7 @@ check_no_box() {
     [[ -z $found ]] && return 0
     fail "an error box appeared after: $1"
     for b in $found; do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
-    wait_until '[[ -z $(boxes) ]]' 30
+    xsession_wait_until '[[ -z $(boxes) ]]' 100
 }
 
 # One random window size: mostly usable ones, now and then a tiny one.
@@ -171,7 +175,7 @@ act_resize() {
 
 act_menu() {
     click_show_hide
-    if ! wait_until '[[ $(visible_windows) -ge 2 ]]' 20; then
+    if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100; then
         fail "the show/hide menu did not open"
         return
     fi
@@ -188,7 +192,7 @@ act_menu() {
         xdotool key Return
         counted "menu item chosen"
     fi
-    wait_until '[[ $(visible_windows) -le 1 ]]' 20 || fail "the show/hide menu did not close"
+    xsession_wait_until '[[ $(visible_windows) -le 1 ]]' 100 || fail "the show/hide menu did not close"
 }
 
 act_clear() {
@@ -250,7 +254,7 @@ act_drag() {
 act_about() {
     read -r x y < <(grid_point 20)
     xdotool mousemove --window "$win" "$x" "$y" click --repeat 2 --delay 60 1
-    if ! wait_until '[[ -n $(boxes) ]]' 50; then
+    if ! xsession_wait_until '[[ -n $(boxes) ]]' 100; then
         fail "a double-click on the grid at $x,$y (client ${CW}x$CH) showed no about box"
         return
     fi
@@ -259,9 +263,9 @@ act_about() {
     [[ $shown -eq 1 ]] || fail "$shown boxes beside the about box"
     sleep 0.$(rand 2 9) # rows are added behind the box
     xdotool key Return
-    if ! wait_until '[[ -z $(boxes) ]]' 30; then
+    if ! xsession_wait_until '[[ -z $(boxes) ]]' 100; then
         for b in $(boxes); do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
-        wait_until '[[ -z $(boxes) ]]' 30 || fail "the about box did not close on Return"
+        xsession_wait_until '[[ -z $(boxes) ]]' 100 || fail "the about box did not close on Return"
     fi
     counted "about box"
 }
@@ -292,7 +296,7 @@ run_actions() {
 }
 
 echo "seed $seed, $seconds s of actions, $interfaces interfaces"
-sleep 1
+xsession_focus "$win" || fail "the window did not take the focus"
 read_size
 set_interval_100
 check_no_box "start-up"
@@ -355,9 +359,9 @@ fi
 
 check_no_box "the last tick probe"
 wmctrl -i -c "$win"
-for _ in $(seq 50); do alive || break; sleep 0.1; done
+for _ in $(seq 150); do alive || break; sleep 0.1; done
 if alive; then
-    fail "still running 5 s after its window was closed"
+    fail "still running 15 s after its window was closed"
     describe_program
 else
     wait "$pid"

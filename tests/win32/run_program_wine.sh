@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # zelvo.exe under wine64 on Xvfb, in a network namespace of its own with a
 # veth pair: its caption and icon, its taskbar button (no skip states, a
-# button in tint2's taskbar) and its thin caption, a row a second, a burst of 20 frames each
-# way showing in one row as equal rates in both ends' cells (read from the
+# button in tint2's taskbar) and its thin caption, a row a second, a burst of
+# 20 frames each way showing in one row as equal rates in both ends' cells (read from the
 # pixels of a window dump), four rows a second after 250 is typed into the
-# interval edit, and exit code 0 when its window is closed. As run_in_netns.sh, it stops the
-# prefix's Wine session and starts one inside the namespace, so that Wine's
-# interface table is the namespace's. Exit 77 (a skip) when the namespace or
-# the display cannot be made.
+# interval edit, and exit code 0 when its window is closed. As
+# run_in_netns.sh, it stops the prefix's Wine session and starts one inside
+# the namespace, so that Wine's interface table is the namespace's. Exit 77
+# (a skip) when the namespace or the display cannot be made.
+#
+# Nothing is timed by sleeping: each step waits for what it needs to see
+# (the window laid out at its size, the focus and each click taken by the
+# program, the grid cleared, the rows there, the typed text in the edit), so
+# that a busy machine or Wine's slow first start only makes it slower.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 session=$here/../../scripts/wine-session
@@ -41,7 +46,7 @@ trap cleanup EXIT
 ZELVO_WINE_DISPLAY=1 "$here/../../scripts/wine-exec" "$program" >"$out/log" 2>&1 &
 pid=$!
 caption=" Zelvo - UDP packet statistics - 1.0"
-win=$(xsession_wait_window "^$caption\$" 60) || { echo "FAIL: no window named '$caption'"; cat "$out/log"; exit 1; }
+win=$(xsession_wait_window "^$caption\$" 120) || { echo "FAIL: no window named '$caption'"; cat "$out/log"; exit 1; }
 
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
@@ -55,11 +60,11 @@ check "the window carries an icon" '[[ $icon == *CARDINAL* ]]'
 # the X window, with its name, when the program makes its window, and sets
 # the states that the window's style has when it maps it; the window manager
 # then takes it (and sets its frame's extents).
-for _ in $(seq 100); do
+managed() {
     xwininfo -id "$win" | grep -q 'Map State: IsViewable' &&
-        [[ -n $(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p') ]] && break
-    sleep 0.1
-done
+        [[ -n $(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p') ]]
+}
+xsession_wait_until managed 300 || true # the checks below say what is missing
 state=$(xprop -id "$win" _NET_WM_STATE)
 check "no skip-taskbar or skip-pager state (got: $state)" '[[ $state != *SKIP_TASKBAR* && $state != *SKIP_PAGER* ]]'
 if taskbar_start; then
@@ -77,16 +82,32 @@ read -r OW OH < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{
 check "the thin caption that Wine draws (decorations $decorations, frame $frame, window ${OW}x$OH)" \
     '[[ $decorations == 0x0 && $frame == "0, 0, 0, 0" && ${OW}x$OH == 264x174 ]]'
 
-# Tall enough that a few seconds of rows stay in view.
-xdotool windowsize "$win" 400 900
-sleep 1
-read -r CW CH < <(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 now() { date +%s%N; }
 dump() { xwd -silent -id "$win" >"$out/$1.xwd"; }
 rows_of() { python3 "$here/../lib/xwd_rows.py" "$out/$1.xwd"; }
+rows_now() { xwd -silent -id "$win" | python3 "$here/../lib/xwd_rows.py" -; }
+# Waits up to 20 s until the grid shows $1 rows or more.
+wait_rows() { xsession_wait_until "[[ \$(rows_now) -ge $1 ]]" 200; }
+# The program has laid the window out at its size once the strip's "Clear
+# grid" (yellow, green under the mouse) shows at its bottom.
+clear_shown() {
+    [[ $(xwd -silent -id "$win" | python3 "$here/../lib/xwd_region.py" - 140 $((CH - 31)) 46 14 ffff00 00ff00) -ge 20 ]]
+}
+# Tall enough that a few seconds of rows stay in view. The program places
+# and sizes its window as it starts, and may undo a size asked for before
+# that: so asked for after its first row, and again while it is undone.
+wait_rows 1 || echo "(no row 20 s after the window showed)"
+for _ in 1 2 3; do
+    xsession_resize "$win" 400 900 && xsession_wait_until clear_shown 100 && break
+done
+clear_shown || { echo "FAIL: the window did not take a client size of 400x900 and lay itself out in it (${CW}x$CH)"; exit 1; }
 clear_grid() {
-    xdotool mousemove --window "$win" 160 $((CH - 31 + 6)) click 1
-    sleep 0.3
+    local before
+    before=$(rows_now)
+    xsession_click "$win" 160 $((CH - 31 + 6)) || { echo "FAIL: the window took neither the focus nor the click"; exit 1; }
+    # The clear has shown once fewer rows show (a tick may come right after it).
+    xsession_wait_until "[[ \$(rows_now) -lt $before || \$(rows_now) -le 1 ]]" 100 ||
+        { echo "FAIL: the grid did not clear ($before rows before, $(rows_now) after)"; exit 1; }
 }
 # Checks that rows come every $1 ms: the rows added between two dumps about
 # $2 s apart, against the time that passed between them.
@@ -107,11 +128,11 @@ check_row_rate 1000 4
 
 # A burst of 20 frames each way: at 1000 ms one row shows 20 in and 20 out at
 # both ends of the pair (equal cells), every other row shows the idle cells
-# of lo.
+# of lo. Two idle rows before it, and the row after the burst's.
 clear_grid
-sleep 1.5
+wait_rows 2 || echo "(no two rows 20 s after the clear)"
 sent=$(python3 "$here/send_frames.py" zwsend zwrecv 20 zwrecv zwsend 20)
-sleep 2.5
+wait_rows $(($(rows_now) + 2)) || echo "(no two more rows 20 s after the burst)"
 dump burst
 python3 "$here/xwd_cells.py" "$out/burst.xwd" >"$out/cells"
 # The last three columns: lo, then the pair's ends.
@@ -123,8 +144,22 @@ idle=$(awk '$(NF-1) == $(NF-2) && $NF == $(NF-2)' "$out/cells" | wc -l)
 check "the other rows show the idle cells ($idle rows)" '[[ $idle -ge 2 ]]'
 [[ $fail == 0 ]] || { echo "cell digests (lo, the pair's ends last), row by row:"; cat "$out/cells"; }
 
-xdotool mousemove --window "$win" 115 $((CH - 31 + 17 + 6)) click 1 key ctrl+a BackSpace type --delay 20 250
-sleep 0.5
+# 250 typed into the interval edit (30 x 13 at 101, 17 in the strip, inside
+# the panel's 1-pixel border), then Tab, so that no caret shows in it. Rows
+# are timed once the edit shows another text than its first, without caret.
+edit_look() { xwd -silent -id "$win" | python3 "$here/../lib/xwd_region.py" - 102 $((CH - 31 + 17)) 30 13; }
+first_look=$(edit_look)
+xsession_click "$win" 115 $((CH - 31 + 17 + 6)) || { echo "FAIL: the edit took neither the focus nor the click"; exit 1; }
+xdotool key ctrl+a BackSpace type --delay 20 250
+xdotool key Tab
+settled() {
+    local a b
+    a=$(edit_look)
+    sleep 0.3
+    b=$(edit_look)
+    [[ $a == "$b" && $a != "$first_look" ]]
+}
+check "the edit shows the typed text" 'xsession_wait_until settled 100'
 check_row_rate 250 3
 
 xwd -silent -id "$win" >"$out/last.xwd"
