@@ -252,7 +252,9 @@ TEST_F(Window, ScrollingTicksPaintOnlyTheNewRow)
         packets += 997u * static_cast<DWORD>(tick * tick % 7 + 1);
         drawn = 0;
         this->tick(packets);
-        QTest::qWait(20);
+        // The repaint the tick asked for, however long a busy machine takes.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 10000))
+            << "tick " << tick << " painted nothing";
         const QImage shown = form->screen()
                                  ->grabWindow(form->winId())
                                  .toImage()
