@@ -14,7 +14,7 @@
 // which the NoExpose of the next tick's copy shows, so no round trip is
 // needed. --put plain sends its pixels in the request.
 
-#include "sampling/InterfaceReader.h"
+#include "ProbeRows.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -39,10 +39,7 @@
 
 namespace {
 
-constexpr int RowHeight = 18;
-constexpr int Columns = 17;
-constexpr int ColumnWidth = 112;
-const QColor Background(183, 183, 183);
+constexpr int RowHeight = ProbeRows::RowHeight;
 
 // Whether request sequence `later` was issued after `earlier`, from the low 16
 // bits that events carry.
@@ -66,7 +63,8 @@ public:
             return false;
         m_memory = static_cast<uchar *>(shmat(m_id, nullptr, 0));
         m_segment = xcb_generate_id(connection);
-        xcb_generic_error_t *error = xcb_request_check(connection, xcb_shm_attach_checked(connection, m_segment, m_id, 1));
+        xcb_generic_error_t *error =
+            xcb_request_check(connection, xcb_shm_attach_checked(connection, m_segment, m_id, 1));
         shmctl(m_id, IPC_RMID, nullptr);
         free(error);
         return error == nullptr && m_memory != reinterpret_cast<uchar *>(-1);
@@ -126,10 +124,10 @@ public:
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
-        m_font.setPixelSize(13);
         createRowsWindow();
         m_useShm = useShm && m_shm.attach(m_connection, m_screen->width_in_pixels);
-        std::fprintf(stderr, "onecopy probe: new rows put %s\n", m_useShm ? "through MIT-SHM" : "in the request");
+        std::fprintf(stderr, "onecopy probe: new rows put %s\n",
+                     m_useShm ? "through MIT-SHM" : "in the request");
         qApp->installNativeEventFilter(this);
         connect(&m_timer, &QTimer::timeout, this, &OneCopyRows::tick);
         m_timer.start(100);
@@ -147,26 +145,15 @@ public:
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
-        case XCB_EXPOSE: {
-            const auto *expose = static_cast<const xcb_expose_event_t *>(message);
-            if (expose->window != m_window)
-                return false;
-            repaintExposed(QRect(expose->x, expose->y, expose->width, expose->height), expose->sequence);
-            return true;
-        }
-        case XCB_GRAPHICS_EXPOSURE: {
-            const auto *expose = static_cast<const xcb_graphics_exposure_event_t *>(message);
-            if (expose->drawable != m_window)
-                return false;
-            repaintExposed(QRect(expose->x, expose->y, expose->width, expose->height), expose->sequence);
-            return true;
-        }
+        case XCB_EXPOSE:
+            return exposed(*static_cast<const xcb_expose_event_t *>(message));
+        case XCB_GRAPHICS_EXPOSURE:
+            return exposed(*static_cast<const xcb_graphics_exposure_event_t *>(message));
         case XCB_NO_EXPOSURE: {
             const auto *none = static_cast<const xcb_no_exposure_event_t *>(message);
-            if (none->drawable != m_window)
-                return false;
-            serverReached(none->sequence);
-            return true;
+            if (none->drawable == m_window)
+                serverReached(none->sequence);
+            return none->drawable == m_window;
         }
         default:
             return false;
@@ -180,7 +167,8 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         const uint32_t size[] = {static_cast<uint32_t>(width()), static_cast<uint32_t>(height())};
-        xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             size);
         xcb_flush(m_connection);
     }
 
@@ -194,8 +182,8 @@ private:
         // No background: the server leaves exposed pixels alone, this probe paints them all.
         const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, static_cast<xcb_window_t>(winId()), 0, 0,
-                          std::max(1, width()), std::max(1, height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, static_cast<xcb_window_t>(winId()), 0,
+                          0, std::max(1, width()), std::max(1, height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
         const uint32_t exposures[] = {1};
         m_gc = xcb_generate_id(m_connection);
@@ -204,42 +192,48 @@ private:
         xcb_flush(m_connection);
     }
 
+    static xcb_window_t windowOf(const xcb_expose_event_t &event) { return event.window; }
+    static xcb_window_t windowOf(const xcb_graphics_exposure_event_t &event) { return event.drawable; }
+
+    // Expose and GraphicsExpose: the area to paint again, if it is this window's.
+    template <class Exposure> bool exposed(const Exposure &event)
+    {
+        if (windowOf(event) != m_window)
+            return false;
+        repaintExposed(QRect(event.x, event.y, event.width, event.height), event.sequence);
+        return true;
+    }
+
     int rowsShown() const { return height() / RowHeight; }
 
     // Row 0 is the top one; the bottom one is the latest tick's.
-    int tickOfRow(int row) const { return m_ticks - (rowsShown() - 1 - row); }
+    int tickOfRow(int row) const { return m_rows.ticks() - (rowsShown() - 1 - row); }
 
     // Paints the rows of window area `area` into `image`, whose top left is
     // the area's.
     void paintArea(QImage &image, const QRect &area) const
     {
         QPainter painter(&image);
-        painter.setFont(m_font);
         painter.translate(-area.topLeft());
-        painter.fillRect(area, Background);
-        const int lastRow = std::min(area.bottom() / RowHeight, rowsShown() - 1);
-        for (int row = area.top() / RowHeight; row <= lastRow; ++row)
-            for (int col = 0; col < Columns; ++col)
-                painter.drawText(QRect(col * ColumnWidth, row * RowHeight, ColumnWidth - 2, RowHeight),
-                                 Qt::AlignRight | Qt::AlignVCenter, QString::number(tickOfRow(row) + col));
+        m_rows.paint(painter, area, rowsShown() - 1, [this](int row) { return tickOfRow(row); });
     }
 
     void tick()
     {
-        ReadInterfaceTable(m_sample, GetIfTable);
-        ++m_ticks;
+        m_rows.tick();
         const int used = rowsShown() * RowHeight;
         if (used <= 0)
             return;
         if (used > RowHeight) {
-            const xcb_void_cookie_t copy =
-                xcb_copy_area(m_connection, m_window, m_window, m_gc, 0, RowHeight, 0, 0, width(), used - RowHeight);
+            const xcb_void_cookie_t copy = xcb_copy_area(m_connection, m_window, m_window, m_gc, 0, RowHeight,
+                                                         0, 0, width(), used - RowHeight);
             m_copies.push_back(copy.sequence);
         }
         const QRect newRow(0, used - RowHeight, width(), RowHeight);
         if (m_useShm) {
             const int slot = m_shm.freeSlot(m_connection);
-            QImage image(m_shm.memory(slot), newRow.width(), RowHeight, newRow.width() * 4, QImage::Format_RGB32);
+            QImage image(m_shm.memory(slot), newRow.width(), RowHeight, newRow.width() * 4,
+                         QImage::Format_RGB32);
             paintArea(image, newRow);
             m_shm.put(m_connection, m_window, m_gc, slot, newRow.width(), newRow.top());
         } else {
@@ -258,8 +252,9 @@ private:
         const int bandRows = std::max<int>(1, static_cast<int>((m_maxRequestBytes - 64) / rowBytes));
         for (int top = 0; top < area.height(); top += bandRows) {
             const int rows = std::min(bandRows, area.height() - top);
-            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, area.width(), rows, area.x(),
-                          area.y() + top, 0, 24, static_cast<uint32_t>(rowBytes * rows), image.constScanLine(top));
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, area.width(), rows,
+                          area.x(), area.y() + top, 0, 24, static_cast<uint32_t>(rowBytes * rows),
+                          image.constScanLine(top));
         }
     }
 
@@ -294,10 +289,8 @@ private:
     bool m_useShm = false;
     ShmRows m_shm;
     std::deque<uint32_t> m_copies; // sequences of the copies the server may not have made yet
+    ProbeRows m_rows;
     QTimer m_timer;
-    QFont m_font;
-    TMIBIfArray m_sample;
-    int m_ticks = 0;
 };
 
 } // namespace
