@@ -7,12 +7,15 @@
 // a function of the tick. What one copy a tick is worth is this probe's cost
 // against the floor probe's.
 //
-//   zelvo_bench_floor_onecopy [--put shm|plain]
+//   zelvo_bench_floor_onecopy [--put shm|plain|quiet]
 //
 // --put shm (the default) hands the new row over in MIT-SHM segments, two
 // used in turn: a segment is painted again only once the server has read it,
 // which the NoExpose of the next tick's copy shows, so no round trip is
-// needed. --put plain sends its pixels in the request.
+// needed. --put plain sends its pixels in the request. --put quiet does so
+// too, and while the window is unobscured (VisibilityNotify) copies with a GC
+// that asks for no exposure events: no part of the source can be hidden
+// then, so a tick brings no event back and wakes nothing but the timer.
 
 #include "ProbeRows.h"
 
@@ -119,13 +122,16 @@ private:
 
 class OneCopyRows : public QWidget, public QAbstractNativeEventFilter {
 public:
-    explicit OneCopyRows(bool useShm)
+    enum class Put { Shm, Plain, Quiet };
+
+    explicit OneCopyRows(Put put)
         : m_connection(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection())
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         createRowsWindow();
-        m_useShm = useShm && m_shm.attach(m_connection, m_screen->width_in_pixels);
+        m_useShm = put == Put::Shm && m_shm.attach(m_connection, m_screen->width_in_pixels);
+        m_quietWhenUnobscured = put == Put::Quiet;
         std::fprintf(stderr, "onecopy probe: new rows put %s\n",
                      m_useShm ? "through MIT-SHM" : "in the request");
         qApp->installNativeEventFilter(this);
@@ -149,6 +155,8 @@ public:
             return exposed(*static_cast<const xcb_expose_event_t *>(message));
         case XCB_GRAPHICS_EXPOSURE:
             return exposed(*static_cast<const xcb_graphics_exposure_event_t *>(message));
+        case XCB_VISIBILITY_NOTIFY:
+            return visibilityChanged(*static_cast<const xcb_visibility_notify_event_t *>(message));
         case XCB_NO_EXPOSURE: {
             const auto *none = static_cast<const xcb_no_exposure_event_t *>(message);
             if (none->drawable == m_window)
@@ -180,7 +188,8 @@ private:
             qFatal("onecopy probe: needs a screen of depth 24, this one has %d", m_screen->root_depth);
         m_maxRequestBytes = static_cast<size_t>(xcb_get_maximum_request_length(m_connection)) * 4;
         // No background: the server leaves exposed pixels alone, this probe paints them all.
-        const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+        const uint32_t values[] = {XCB_BACK_PIXMAP_NONE,
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE};
         m_window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, static_cast<xcb_window_t>(winId()), 0,
                           0, std::max(1, width()), std::max(1, height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -188,6 +197,9 @@ private:
         const uint32_t exposures[] = {1};
         m_gc = xcb_generate_id(m_connection);
         xcb_create_gc(m_connection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, exposures);
+        const uint32_t noExposures[] = {0};
+        m_quietGc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, m_quietGc, m_window, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
     }
@@ -225,9 +237,16 @@ private:
         if (used <= 0)
             return;
         if (used > RowHeight) {
-            const xcb_void_cookie_t copy = xcb_copy_area(m_connection, m_window, m_window, m_gc, 0, RowHeight,
-                                                         0, 0, width(), used - RowHeight);
+            const bool quiet = m_quietWhenUnobscured && m_unobscured;
+            const xcb_void_cookie_t copy =
+                xcb_copy_area(m_connection, m_window, m_window, quiet ? m_quietGc : m_gc, 0, RowHeight, 0, 0,
+                              width(), used - RowHeight);
             m_copies.push_back(copy.sequence);
+            if (quiet)
+                m_lastQuietCopy = copy.sequence;
+            // Quiet copies bring no event that would drop them; one a minute old is long done.
+            while (m_copies.size() > 600)
+                m_copies.pop_front();
         }
         const QRect newRow(0, used - RowHeight, width(), RowHeight);
         if (m_useShm) {
@@ -258,6 +277,21 @@ private:
         }
     }
 
+    // A copy without exposure events made after the window became obscured may
+    // have moved pixels the server did not keep, and nothing says where: all
+    // of it is painted again.
+    bool visibilityChanged(const xcb_visibility_notify_event_t &event)
+    {
+        if (event.window != m_window)
+            return false;
+        const bool wasUnobscured = m_unobscured;
+        m_unobscured = event.state == XCB_VISIBILITY_UNOBSCURED;
+        if (wasUnobscured && !m_unobscured && m_lastQuietCopy && issuedAfter(m_lastQuietCopy, event.sequence))
+            putArea(rect());
+        xcb_flush(m_connection);
+        return true;
+    }
+
     // The server went past request `sequence`: copies up to it are done.
     void serverReached(uint16_t sequence)
     {
@@ -285,6 +319,10 @@ private:
     xcb_screen_t *m_screen = nullptr;
     xcb_window_t m_window = 0;
     xcb_gcontext_t m_gc = 0;
+    xcb_gcontext_t m_quietGc = 0;
+    bool m_quietWhenUnobscured = false;
+    bool m_unobscured = false;
+    uint32_t m_lastQuietCopy = 0;
     size_t m_maxRequestBytes = 0;
     bool m_useShm = false;
     ShmRows m_shm;
@@ -298,13 +336,15 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    bool useShm = true;
+    OneCopyRows::Put put = OneCopyRows::Put::Shm;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--put") == 0)
-            useShm = std::strcmp(argv[i + 1], "plain") != 0;
+            put = std::strcmp(argv[i + 1], "plain") == 0   ? OneCopyRows::Put::Plain
+                  : std::strcmp(argv[i + 1], "quiet") == 0 ? OneCopyRows::Put::Quiet
+                                                           : OneCopyRows::Put::Shm;
     if (!app.nativeInterface<QNativeInterface::QX11Application>())
         qFatal("onecopy probe: runs on X11 only");
-    OneCopyRows rows(useShm);
+    OneCopyRows rows(put);
     rows.setWindowTitle(QStringLiteral("Zelvo one-copy probe"));
     rows.showMaximized();
     return app.exec();
