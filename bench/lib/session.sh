@@ -21,20 +21,14 @@ bench_cleanup() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xserver.sh"
 
-# Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it,
-# and waits (up to 30 s) until openbox manages the screen: a window mapped
-# before that is never maximised. Sets X_DISPLAY, X_PID and WM_PID.
+# Starts Xvfb at SIZE (e.g. 1920x1080) on a free display, and openbox on it.
+# Sets X_DISPLAY, X_PID and WM_PID.
 bench_xserver() {
     xserver_start "$1" 150 199 || return 1
     X_DISPLAY=$XSERVER_DISPLAY
     X_PID=$XSERVER_PID
     WM_PID=$XSERVER_WM_PID
     BENCH_PIDS+=("$X_PID" "$WM_PID")
-    for _ in $(seq 300); do
-        DISPLAY=$X_DISPLAY wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "bench_xserver: no window manager on $X_DISPLAY after 30 s" >&2
 }
 
 bench_xserver_stop() {
