@@ -6,7 +6,7 @@
 // Whatever the program spends beyond this probe is its own; what the probe
 // spends is the floor of Qt and the window system for that tick.
 
-#include "sampling/InterfaceReader.h"
+#include "ProbeRows.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -14,18 +14,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <climits>
+
 namespace {
 
-constexpr int RowHeight = 18;
-constexpr int Columns = 17;
-constexpr int ColumnWidth = 112;
+constexpr int RowHeight = ProbeRows::RowHeight;
 
 class Rows : public QWidget {
 public:
     Rows()
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        m_font.setPixelSize(13);
         connect(&m_timer, &QTimer::timeout, this, &Rows::tick);
         m_timer.start(100);
     }
@@ -34,30 +33,20 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.setFont(m_font);
-        const QRect area = event->rect();
-        painter.fillRect(area, QColor(183, 183, 183));
-        const int firstRow = area.top() / RowHeight;
-        for (int row = firstRow; row * RowHeight <= area.bottom(); ++row)
-            for (int col = 0; col < Columns; ++col)
-                painter.drawText(QRect(col * ColumnWidth, row * RowHeight, ColumnWidth - 2, RowHeight),
-                                 Qt::AlignRight | Qt::AlignVCenter, QString::number(m_ticks + col));
+        m_rows.paint(painter, event->rect(), INT_MAX, [this](int) { return m_rows.ticks(); });
     }
 
 private:
     void tick()
     {
-        ReadInterfaceTable(m_sample, GetIfTable);
-        ++m_ticks;
+        m_rows.tick();
         const int used = height() / RowHeight * RowHeight;
         scroll(0, -RowHeight, QRect(0, 0, width(), used));
         update(0, used - RowHeight, width(), RowHeight);
     }
 
+    ProbeRows m_rows;
     QTimer m_timer;
-    QFont m_font;
-    TMIBIfArray m_sample;
-    int m_ticks = 0;
 };
 
 } // namespace

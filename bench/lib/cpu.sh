@@ -116,3 +116,9 @@ cpuSideBySide() {
         done
     done
 }
+
+# sideTotal SIDE: the median over the rounds of cpuSideBySide of the side's
+# process and its X server together.
+sideTotal() {
+    paste -d' ' "$work/$1.all" "$work/${1}x.all" | awk '{ print $1 + $2 }' | median
+}

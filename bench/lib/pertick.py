@@ -1,9 +1,12 @@
 """Per-tick counts of a running program, for bench/pertick/run.
 
-  pertick.py sample PID XPID
+  pertick.py sample PID XPID [TICKER]
       one line: CLOCK_MONOTONIC seconds, then the voluntary and involuntary
       context switches of PID's process tree (every thread), its on-CPU
-      seconds and those of the X server XPID.
+      seconds and those of the X server XPID; with TICKER, last, the write
+      calls so far of the process of that name in PID's tree (a program that
+      writes one line a tick, such as ifstat under a terminal, counts its
+      ticks so).
   pertick.py between FILE TICKS
       the per-tick differences of the two "sample" lines in FILE, as
       "NAME: VALUE" lines.
@@ -44,12 +47,27 @@ def switches(pid, tree):
     return vol, invol
 
 
-def sample(pid, xpid):
+def writes_of(name, pid, tree):
+    """Write calls of the first process called name in pid's tree, or 0."""
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            if f.read().strip() == name:
+                with open(f"/proc/{pid}/io") as io:
+                    return next(int(line.split()[1]) for line in io if line.startswith("syscw:"))
+    except (OSError, StopIteration):
+        return 0
+    return next((w for w in (writes_of(name, c, tree) for c in tree.get(pid, [])) if w), 0)
+
+
+def sample(pid, xpid, ticker=None):
     tree = cputime.children_of()
     vol, invol = switches(pid, tree)
     now = time.clock_gettime(time.CLOCK_MONOTONIC)
-    print(f"{now:.6f} {vol} {invol} {cputime.tree_seconds(pid, tree):.6f} "
-          f"{cputime.tree_seconds(xpid, tree):.6f}")
+    line = (f"{now:.6f} {vol} {invol} {cputime.tree_seconds(pid, tree):.6f} "
+            f"{cputime.tree_seconds(xpid, tree):.6f}")
+    if ticker:
+        line += f" {writes_of(ticker, pid, tree)}"
+    print(line)
 
 
 def between(path, ticks):
@@ -137,7 +155,7 @@ def xtrace(path, t0, t1, ticks, width, height):
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "sample":
-        sample(int(sys.argv[2]), int(sys.argv[3]))
+        sample(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None)
     elif command == "between":
         between(sys.argv[2], float(sys.argv[3]))
     elif command == "xtrace":

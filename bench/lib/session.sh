@@ -97,3 +97,8 @@ bench_zelvo_full_speed() {
     DISPLAY=$display xdotool key ctrl+a type 100
     echo "$win"
 }
+
+# The terminal peer: what a person could run instead to see the same table, a
+# row per interval and a column per interface, maximised from its start. One
+# word each, for the callers that split it.
+BENCH_TERMINAL_PEER="xterm -maximized -T zelvo-terminal-peer -e ifstat -n -t 0.1"
