@@ -51,6 +51,15 @@ xsession_resize() {
     xsession_wait_until "xsession_client_size $1 && [[ \$CW -eq $2 && \$CH -eq $3 ]]" 100
 }
 
+# True once the program has laid its window $1 out at the client height CH:
+# the strip's "Clear grid" (yellow, green under the mouse) shows at its
+# bottom. The X server tells a new size before the program has moved its
+# controls, and a click sent in between lands in the old layout.
+xsession_strip_laid_out() {
+    [[ $(xwd -silent -id "$1" | python3 "$(dirname "${BASH_SOURCE[0]}")/xwd_region.py" - 140 $((CH - 31)) 46 14 \
+        yellow) -ge 20 ]]
+}
+
 # Makes window $1 the active one and waits up to 10 s until it holds the
 # keyboard focus, so that keys typed next reach it.
 xsession_focus() {

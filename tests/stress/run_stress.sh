@@ -62,14 +62,18 @@ rand() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # in [$1, $2]
 read_size() { read -r CW CH < <(xdotool getwindowgeometry "$win" | awk '/Geometry:/{split($2, s, "x"); print s[1], s[2]}'); }
 
 # Asks for a client size and waits up to 2 s for it; the window manager may
-# give another one, which CW and CH then hold.
+# give another one, which CW and CH then hold. A size with room for the strip
+# is then waited for until the program has laid its controls out there.
 resize_to() {
     xdotool windowsize "$win" "$1" "$2"
     for _ in $(seq 20); do
         read_size
-        [[ $CW -eq $1 && $CH -eq $2 ]] && return 0
+        [[ $CW -eq $1 && $CH -eq $2 ]] && break
         sleep 0.1
     done
+    if ((CW >= 190 && CH >= 60)); then
+        xsession_wait_until 'xsession_strip_laid_out "$win"' 100 || fail "the strip not laid out at ${CW}x$CH"
+    fi
 }
 
 click_at() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
@@ -109,6 +113,7 @@ probe_ticking() {
     # machine needs, since a click sent before it lands in the old layout.
     xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
     read_size
+    xsession_wait_until 'xsession_strip_laid_out "$win"' 100 || fail "probe $probes: the strip not laid out"
     local before start=0 end t0 t1
     before=$(rows_shown)
     click_clear

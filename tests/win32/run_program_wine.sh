@@ -88,11 +88,7 @@ rows_of() { python3 "$here/../lib/xwd_rows.py" "$out/$1.xwd"; }
 rows_now() { xwd -silent -id "$win" | python3 "$here/../lib/xwd_rows.py" -; }
 # Waits up to 20 s until the grid shows $1 rows or more.
 wait_rows() { xsession_wait_until "[[ \$(rows_now) -ge $1 ]]" 200; }
-# The program has laid the window out at its size once the strip's "Clear
-# grid" (yellow, green under the mouse) shows at its bottom.
-clear_shown() {
-    [[ $(xwd -silent -id "$win" | python3 "$here/../lib/xwd_region.py" - 140 $((CH - 31)) 46 14 ffff00 00ff00) -ge 20 ]]
-}
+clear_shown() { xsession_strip_laid_out "$win"; }
 # Tall enough that a few seconds of rows stay in view. The program places
 # and sizes its window as it starts, and may undo a size asked for before
 # that: so asked for after its first row, and again while it is undone.
