@@ -13,6 +13,9 @@
 HeaderTips::HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
 {
     form.grid->viewport()->installEventFilter(this);
+    // A monitor is mostly looked at while one works in another window; Qt
+    // sends tooltip events to inactive windows only with this attribute.
+    form.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void HeaderTips::stepTip()
