@@ -3,6 +3,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/CaptionFit.h"
 #include "platform/runtime/TextToInt.h"
+#include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "sampling/InterfaceReader.h"
 #include "table/ColumnFit.h"
@@ -68,13 +69,6 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
-// Captions take their designed boxes; widenToFitCaption() lets the few that
-// do not fit there grow, once every neighbour has its place.
-template <typename W> W *placeCaption(W *w, const char *face, int left, int top, int width, int height)
-{
-    return place(w, face, left, top, width, height);
-}
-
 // Every handler runs through the application, so no exception reaches Qt.
 template <typename F> auto guard(F handler)
 {
@@ -124,7 +118,26 @@ void TForm1::createLayout()
     pnlGrid = new TPanel(this);
     colour(pnlGrid, Qt::white, Qt::black);
     form->addWidget(pnlGrid);
+    createPanel();
 
+    // The renderer's control: a focus stop above the panel's visible area.
+    re = new QWidget(pnlGrid);
+    re->setGeometry(80, -50, 121, 17);
+    re->setFocusPolicy(Qt::StrongFocus);
+    colour(re, DarkRed, Qt::white);
+
+    mnuShowHide = new QMenu(this);
+
+    setTabOrder(grid, chkAutoScroll);
+    setTabOrder(chkAutoScroll, chkAutoFit);
+    setTabOrder(chkAutoFit, txtInterval);
+    setTabOrder(txtInterval, re);
+    grid->setFocus();
+}
+
+// The grid over the strip of controls, inside the panel's border.
+void TForm1::createPanel()
+{
     auto *panel = new QVBoxLayout(pnlGrid);
     panel->setContentsMargins(1, 1, 1, 1); // the panel's border
     panel->setSpacing(0);
@@ -144,40 +157,25 @@ void TForm1::createLayout()
     colour(Panel2, DarkRed, Qt::white);
     panel->addWidget(Panel2);
     createStrip();
-
-    // The renderer's control: a focus stop above the panel's visible area.
-    re = new QWidget(pnlGrid);
-    re->setGeometry(80, -50, 121, 17);
-    re->setFocusPolicy(Qt::StrongFocus);
-    colour(re, DarkRed, Qt::white);
-
-    mnuShowHide = new QMenu(this);
-
-    setTabOrder(grid, chkAutoScroll);
-    setTabOrder(chkAutoScroll, chkAutoFit);
-    setTabOrder(chkAutoFit, txtInterval);
-    setTabOrder(txtInterval, re);
-    grid->setFocus();
 }
 
 void TForm1::createStrip()
 {
     chkAutoScroll =
-        placeCaption(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
-    chkAutoFit =
-        placeCaption(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
+        place(new QCheckBox(QStringLiteral("Auto scroll"), Panel2), "MS Sans Serif", 2, -1, 70, 17);
+    chkAutoFit = place(new QCheckBox(QStringLiteral("Auto fit"), Panel2), "MS Sans Serif", 80, -1, 59, 17);
     for (QCheckBox *c : {chkAutoScroll, chkAutoFit}) {
         c->setChecked(true);
         colour(c, DarkRed, Qt::white);
     }
 
-    lblClear = placeCaption(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
-    Label3 = placeCaption(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
+    lblClear = place(new TLabel(QStringLiteral("Clear grid"), Panel2), "Arial", 139, 0, 46, 14);
+    Label3 = place(new TLabel(QStringLiteral("Show/hide"), Panel2), "MS Sans Serif", 192, 1, 52, 13);
     for (TLabel *l : {lblClear, Label3})
         setTextColour(l, Yellow);
 
-    Label1 = placeCaption(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
-    Label2 = placeCaption(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
+    Label1 = place(new QLabel(QStringLiteral("Refresh every (ms):"), Panel2), "Arial", 3, 16, 98, 14);
+    Label2 = place(new QLabel(QStringLiteral("(100<ms<10000)"), Panel2), "Arial", 131, 17, 82, 14);
     for (QLabel *l : {Label1, Label2})
         setTextColour(l, Qt::white);
 
@@ -225,26 +223,55 @@ void TForm1::FormCreate()
 
 void TForm1::timerTimer()
 {
-    updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    const int repaintFrom = tickWithRedrawSuspended();
+    if (repaintFrom > 0)
+        grid->invalidateFrom(repaintFrom);
+    else
+        grid->invalidate();
+}
+
+// The tick and, after a rebuild, the column fit, all while the grid does not
+// redraw. Returns the row the grid repaints from (0: all of it).
+int TForm1::tickWithRedrawSuspended()
+{
+    const RedrawSuspension suspended(*grid);
+    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    if (!change.columnsRebuilt)
+        return change.repaintFrom();
+    try {
+        fitGridColumns();
+    } catch (...) {
+        resetTrafficTable(Cells); // the fit is part of the tick, and fails it
+    }
+    return 0;
 }
 
 void TForm1::pnlGridResize()
 {
+    fitGridColumns();
+    grid->invalidate();
+}
+
+void TForm1::fitGridColumns()
+{
     fitColumns(Cells, chkAutoFit->isChecked(), grid->width(),
                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    grid->invalidate();
 }
 
 void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
 {
     m_cellText.clear();
-    Cells.appendCell(m_cellText, ACol, ARow);
+    std::uint64_t inRate = 0, outRate = 0;
+    if (cellKind(ACol, ARow) != CellKind::Rate)
+        Cells.appendCell(m_cellText, ACol, ARow);
+    else if (Cells.rates(ACol, ARow, inRate, outRate))
+        appendRateFragment(m_cellText, inRate, outRate);
     m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
 }
 
 QString TForm1::AboutText()
 {
-    return QStringLiteral("Zelvo - UDP packet statistics - 1.0\n\n"
+    return QStringLiteral("Zelvo - UDP packet statistics - " ZELVO_VERSION "\n\n"
                           "Every refresh interval, each interface's column shows the unicast packets "
                           "per second that came in and went out since the previous reading.");
 }
@@ -335,29 +362,6 @@ std::uint32_t TForm1::TickAdapter::intervalMs() const
 int TForm1::TickAdapter::secondsOfDay() const
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000;
-}
-
-void TForm1::TickAdapter::suspendRedraw()
-{
-    m_form.grid->suspendRedraw();
-}
-
-void TForm1::TickAdapter::resumeRedraw()
-{
-    m_form.grid->resumeRedraw();
-}
-
-void TForm1::TickAdapter::invalidate(int fromRow)
-{
-    if (fromRow > 0)
-        m_form.grid->invalidateFrom(fromRow);
-    else
-        m_form.grid->invalidate();
-}
-
-void TForm1::TickAdapter::fitColumns()
-{
-    m_form.pnlGridResize();
 }
 
 bool TForm1::TickAdapter::autoScroll() const

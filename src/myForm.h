@@ -9,6 +9,8 @@
 #include "sampling/InterfaceReader.h"
 #include "table/TrafficTick.h"
 
+#include "Version.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class StringGrid;
 
 class TForm1 : public QWidget {
 public:
-    static constexpr const char *Caption = " Zelvo - UDP packet statistics - 1.0";
+    static constexpr const char *Caption = " Zelvo - UDP packet statistics - " ZELVO_VERSION;
 
     // getIfTable answers for the interface table (tests script it).
     explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
@@ -70,21 +72,20 @@ public:
 
 private:
     void createLayout();
+    void createPanel();
     void createStrip();
     void wireEvents();
+    int tickWithRedrawSuspended();
+    void fitGridColumns();
 
     // The window as the tick sees it: its interface table, timer and clock as
-    // the source of samples, its grid and check boxes as the view.
+    // the source of samples, "Auto scroll" as the view.
     class TickAdapter : public SampleSource, public TableView {
     public:
         explicit TickAdapter(TForm1 &form) : m_form(form) {}
         void readSample(TMIBIfArray &sample) override;
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
-        void suspendRedraw() override;
-        void resumeRedraw() override;
-        void invalidate(int fromRow) override;
-        void fitColumns() override;
         bool autoScroll() const override;
 
     private:

@@ -58,10 +58,6 @@ DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 // The tick's host without a window: the scripted table, nothing drawn.
 struct ScriptedHost : SampleSource, TableView {
     void readSample(TMIBIfArray &sample) override { ReadInterfaceTable(sample, scriptedTable); }
-    void suspendRedraw() override {}
-    void resumeRedraw() override {}
-    void invalidate(int) override {}
-    void fitColumns() override {}
     bool autoScroll() const override { return true; }
     std::uint32_t intervalMs() const override { return IntervalMs; }
     int secondsOfDay() const override { return static_cast<int>(g_tick / 10 % 86400); }

@@ -34,8 +34,9 @@ constexpr int Ticks = 40;
 
 std::string rate(std::uint64_t in, std::uint64_t out)
 {
-    return "\\cf0 in: \\b\\cf1 " + std::to_string(in) + "\\b0; \\cf0out: \\b\\cf1 " + std::to_string(out) +
-           "\\b0";
+    std::string text;
+    appendRateFragment(text, in, out);
+    return text;
 }
 
 std::string timeOfRow(int row)

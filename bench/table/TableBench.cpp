@@ -36,10 +36,6 @@ struct ScriptedHost : SampleSource, TableView {
         }
         s = sample;
     }
-    void suspendRedraw() override {}
-    void resumeRedraw() override {}
-    void invalidate(int) override {}
-    void fitColumns() override {}
     bool autoScroll() const override { return true; }
     std::uint32_t intervalMs() const override { return 100; }
     int secondsOfDay() const override { return 45296; }
@@ -98,7 +94,8 @@ int main()
     }
     const long grown = residentBytes() - before;
     const int rows = table.rowCount() - rowsBefore;
-    if (table.cell(8, table.rowCount() - 1).empty())
+    std::uint64_t in = 0, out = 0;
+    if (!table.rates(8, table.rowCount() - 1, in, out))
         return 1;
 
     std::printf("rows: %d, interfaces: %d, goal bytes per row: %d\n", rows, Interfaces, 8 * Interfaces + 16);

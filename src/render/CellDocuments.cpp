@@ -2,6 +2,8 @@
 
 #include "platform/richedit/RtfEscape.h"
 
+#include <charconv>
+
 namespace {
 
 std::string fill(std::string_view pattern, std::string_view text)
@@ -13,7 +15,23 @@ std::string fill(std::string_view pattern, std::string_view text)
     return document;
 }
 
+void appendNumber(std::string &out, std::uint64_t v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
 } // namespace
+
+void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate)
+{
+    out += "\\cf0 in: \\b\\cf1 ";
+    appendNumber(out, inRate);
+    out += "\\b0; \\cf0out: \\b\\cf1 ";
+    appendNumber(out, outRate);
+    out += "\\b0";
+}
 
 std::string cellDocument(CellKind kind, std::string_view cellText)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The three rich-text documents that a grid cell's text is wrapped into.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,14 @@ constexpr CellKind cellKind(int ACol, int ARow)
     return ARow == 0 ? CellKind::Header : ACol == 0 ? CellKind::Time : CellKind::Rate;
 }
 
+// The text of a rate cell: the fragment of markup that the rate document
+// carries, "\cf0 in: \b\cf1 <in>\b0; \cf0out: \b\cf1 <out>\b0", each rate in
+// decimal digits.
+void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate);
+
 // The cell's document. Header and time texts come from outside (interface
 // descriptions, the locale's time format) and are carried in as plain text;
-// a rate cell holds a fragment of markup that the table wrote and goes in as
-// it is.
+// a rate cell's text is a rate fragment and goes in as it is.
 std::string cellDocument(CellKind kind, std::string_view cellText);
 
 // Pixels to twips as the renderer's rectangle is scaled: 1440 / pixelsPerInch,

@@ -3,7 +3,6 @@
 #include "platform/runtime/TextToInt.h"
 #include "sampling/PacketRate.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,22 +14,13 @@ static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::Ma
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
 
-void appendNumber(std::string &out, std::uint64_t v)
+// A record is its stamp (the time of day and the interval), then each
+// interface's in and out deltas, column 1's first.
+template <typename Word> Word *deltasOf(Word *record, int col)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, end);
+    return record + 1 + 2 * static_cast<std::size_t>(col - 1);
 }
 } // namespace
-
-void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate)
-{
-    out += "\\cf0 in: \\b\\cf1 ";
-    appendNumber(out, inRate);
-    out += "\\b0; \\cf0out: \\b\\cf1 ";
-    appendNumber(out, outRate);
-    out += "\\b0";
-}
 
 TrafficTable::TrafficTable() : m_headers(1) {}
 TrafficTable::~TrafficTable() = default;
@@ -45,20 +35,10 @@ std::string TrafficTable::cell(int col, int row) const
 void TrafficTable::appendCell(std::string &out, int col, int row) const
 {
     checkCell(col, row);
-    if (row == 0) {
+    if (row == 0)
         out += m_headers[static_cast<std::size_t>(col)];
-        return;
-    }
-    const std::uint32_t *r = record(row);
-    if (col == 0) {
-        m_timeFormat.appendTo(out, static_cast<int>(r[0] & TimeMask));
-        return;
-    }
-    const std::uint32_t interval = r[0] >> TimeBits;
-    if (interval == 0) // never written
-        return;
-    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
-    appendRateFragment(out, rateOfDelta(deltas[0], interval), rateOfDelta(deltas[1], interval));
+    else if (col == 0)
+        m_timeFormat.appendTo(out, static_cast<int>(record(row)[0] & TimeMask));
 }
 
 void TrafficTable::setHeader(int col, std::string text)
@@ -91,7 +71,7 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
         throw std::out_of_range("Refresh interval out of range");
     std::uint32_t *r = record(row);
     r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
-    std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    std::uint32_t *deltas = deltasOf(r, col);
     deltas[0] = inDelta;
     deltas[1] = outDelta;
 }
@@ -105,7 +85,7 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     const std::uint32_t interval = r[0] >> TimeBits;
     if (interval == 0)
         return false;
-    const std::uint32_t *deltas = r + 1 + 2 * static_cast<std::size_t>(col - 1);
+    const std::uint32_t *deltas = deltasOf(r, col);
     inRate = rateOfDelta(deltas[0], interval);
     outRate = rateOfDelta(deltas[1], interval);
     return true;

@@ -2,7 +2,8 @@
 // The traffic table: the grid's content. Row 0 holds the headers ("Time" and
 // the interface descriptions) as text; every later row holds numbers only (its
 // time of day, the interval its rates are over, and per interface the counter
-// deltas), and its texts are made when they are read. Rows live in fixed-size
+// deltas). The time's text is made when it is read; what a rate cell shows is
+// made from rates() by whoever shows it. Rows live in fixed-size
 // blocks, so appending never moves the rows already stored.
 
 #include "platform/runtime/LongTimeFormat.h"
@@ -18,7 +19,9 @@ public:
     TrafficTable();
     ~TrafficTable() override;
 
-    // Cells[col, row]. Fails with "Grid index out of range" outside the grid.
+    // The text of Cells[col, row]: the header in row 0, the time of day in
+    // column 0. A rate cell holds numbers only (rates()) and has no text here.
+    // Fails with "Grid index out of range" outside the grid.
     std::string cell(int col, int row) const;
     void appendCell(std::string &out, int col, int row) const;
 
@@ -70,6 +73,3 @@ private:
     std::vector<std::string> m_headers;
     LongTimeFormat m_timeFormat;
 };
-
-// The text of a rate cell, as the cell painter expects it.
-void appendRateFragment(std::string &out, std::uint64_t inRate, std::uint64_t outRate);

@@ -19,14 +19,13 @@ void clearTrafficTable(TrafficTable &table)
 
 namespace {
 
-void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample, TableView &view)
+void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample)
 {
     table.setRowCount(0);
     table.setColCount(static_cast<int>(sample.size()) + 1);
     table.setHeader(0, "Time");
     for (std::size_t i = 0; i < sample.size(); ++i)
         table.setHeader(static_cast<int>(i) + 1, describe(sample[i]));
-    view.fitColumns();
 }
 
 // Writes the rates of every position into the last row and keeps the sample
@@ -48,17 +47,22 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, TMIBIfArray &pre
 
 } // namespace
 
-void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source, TableView &view)
+void resetTrafficTable(TrafficTable &table)
 {
-    bool suspended = false;
+    table.setRowCount(0);
+    table.setColCount(0);
+}
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
+                              const TableView &view)
+{
     try {
         TMIBIfArray sample;
         source.readSample(sample);
-        view.suspendRedraw();
-        suspended = true;
-        const bool rebuild = static_cast<int>(sample.size()) + 1 != table.colCount();
-        if (rebuild)
-            rebuildColumns(table, sample, view);
+        TickChange change;
+        change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
+        if (change.columnsRebuilt)
+            rebuildColumns(table, sample);
         table.setRowCount(table.rowCount() + 1);
         if (table.fixedRows() != 1)
             table.setFixedRows(1);
@@ -67,14 +71,10 @@ void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &so
         writeRates(table, sample, prev, source.intervalMs());
         if (view.autoScroll())
             table.setRow(row);
-        suspended = false;
-        view.resumeRedraw();
-        view.invalidate(rebuild ? 0 : row);
+        change.firstNewRow = row;
+        return change;
     } catch (...) {
-        table.setRowCount(0);
-        table.setColCount(0);
-        if (suspended)
-            view.resumeRedraw();
-        view.invalidate(0);
+        resetTrafficTable(table);
+        return {};
     }
 }

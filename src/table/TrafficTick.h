@@ -2,7 +2,8 @@
 // One tick of the monitor: read a sample, append a row of rates to the
 // traffic table, keep the sample as the previous one. The samples and their
 // timing come from a SampleSource; what the tick asks of whatever shows the
-// table goes through a TableView. So the tick runs without a window.
+// table goes through a TableView, and what it changed is its result, for the
+// caller to repaint. So the tick runs without a window.
 
 #include "platform/iphlpapi/IPHLPAPI.h"
 #include "table/TrafficTable.h"
@@ -19,21 +20,30 @@ public:
     virtual int secondsOfDay() const = 0;
 };
 
-// The view that shows the table.
+// What the tick asks of whatever shows the table.
 class TableView {
 public:
     virtual ~TableView() = default;
-    virtual void suspendRedraw() = 0;
-    virtual void resumeRedraw() = 0;
-    // Repaint; only rows from fromRow on changed (0: everything may have).
-    virtual void invalidate(int fromRow) = 0;
-    virtual void fitColumns() = 0;       // after the columns were rebuilt
     virtual bool autoScroll() const = 0; // keep the newest row in view
 };
 
+// What a tick changed, for whoever shows the table: the column fit is due after
+// a rebuild, and the grid repaints from repaintFrom() on.
+struct TickChange {
+    bool columnsRebuilt = false; // new columns and headers
+    int firstNewRow = 0;         // the row appended; 0 when the tick failed
+    // The first row whose content changed; 0 when everything may have.
+    int repaintFrom() const { return columnsRebuilt ? 0 : firstNewRow; }
+};
+
 // Appends one row. On any failure the table is reset to one cell and the
-// failure goes no further.
-void updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source, TableView &view);
+// failure goes no further. Neither suspends the view's redrawing nor repaints
+// it: the caller does both around the tick.
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
+                              const TableView &view);
+
+// What a failed tick leaves: one row and one column, whose text stays.
+void resetTrafficTable(TrafficTable &table);
 
 // Drops the data rows; the header row stays, no longer fixed.
 void clearTrafficTable(TrafficTable &table);

@@ -33,6 +33,105 @@ QString rate(double v)
     return QString::number(v, 'f', v < 100 ? 1 : 0);
 }
 
+// Where the plot puts a span and a rate: pixel column i of n across the
+// area's inside, and rates scaled so that the highest touches its top.
+struct PlotScale {
+    PlotScale(const QRect &area, const std::vector<PlotSpan> &spans)
+        : area(area), n(static_cast<int>(spans.size())), w(area.width() - 2), h(area.height() - 3)
+    {
+        for (const PlotSpan &s : spans)
+            peak = std::max({peak, s.inMax, s.outMax});
+    }
+    double x(int i) const { return area.left() + 1 + (i + 0.5) * w / n; }
+    double y(std::uint64_t v) const { return area.bottom() - 1 - static_cast<double>(v) * h / peak; }
+
+    QRect area;
+    int n;
+    double w, h;
+    std::uint64_t peak = 1;
+};
+
+std::uint64_t lowest(const PlotSpan &s, bool in)
+{
+    return in ? s.inMin : s.outMin;
+}
+
+std::uint64_t highest(const PlotSpan &s, bool in)
+{
+    return in ? s.inMax : s.outMax;
+}
+
+QColor rateColour(bool in)
+{
+    return in ? ColumnTip::InColour : ColumnTip::OutColour;
+}
+
+// The band from each pixel column's lowest to its highest rate.
+void paintBand(QPainter &p, const PlotScale &scale, const std::vector<PlotSpan> &spans, bool in)
+{
+    QColor band = rateColour(in);
+    band.setAlpha(70);
+    p.setPen(QPen(band, std::max(1.0, scale.w / scale.n)));
+    for (int i = 0; i < scale.n; ++i) {
+        const PlotSpan &s = spans[static_cast<std::size_t>(i)];
+        const std::uint64_t lo = lowest(s, in), hi = highest(s, in);
+        if (hi > lo)
+            p.drawLine(QPointF(scale.x(i), scale.y(lo)), QPointF(scale.x(i), scale.y(hi)));
+    }
+}
+
+// The line through each pixel column's highest rate; a single column gets a
+// dot's length, so that it shows.
+QPainterPath peakLine(const PlotScale &scale, const std::vector<PlotSpan> &spans, bool in)
+{
+    QPainterPath path;
+    for (int i = 0; i < scale.n; ++i) {
+        const QPointF at(scale.x(i), scale.y(highest(spans[static_cast<std::size_t>(i)], in)));
+        if (i == 0)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+    }
+    if (scale.n == 1)
+        path.lineTo(path.currentPosition() + QPointF(1, 0));
+    return path;
+}
+
+// The highest rates as lines over white halos. The out line is the wider
+// one, under the in line, so that where the two rates are equal (as on
+// loopback) it still shows as an edge on either side.
+void paintPeakLines(QPainter &p, const PlotScale &scale, const std::vector<PlotSpan> &spans)
+{
+    const QPainterPath in = peakLine(scale, spans, true), out = peakLine(scale, spans, false);
+    const auto pen = [](const QColor &c, double width) {
+        return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    p.strokePath(out, pen(Qt::white, 7));
+    p.strokePath(in, pen(Qt::white, 5));
+    p.strokePath(out, pen(ColumnTip::OutColour, 4.5));
+    p.strokePath(in, pen(ColumnTip::InColour, 2));
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The peak on the axis, top left, and the legend, top right.
+void paintPeakAndLegend(QPainter &p, const QRect &area, std::uint64_t peak, const QColor &text)
+{
+    const QFontMetrics fm(p.font());
+    p.setPen(text);
+    p.drawText(area.left() + 3, area.top() + 1 + fm.ascent(), QStringLiteral("%1/s").arg(peak));
+    int lx = area.right() - 3 - fm.horizontalAdvance(QStringLiteral("in")) -
+             fm.horizontalAdvance(QStringLiteral("out")) - 40;
+    for (const bool in : {true, false}) {
+        const QString label = in ? QStringLiteral("in") : QStringLiteral("out");
+        const int ly = area.top() + 2 + fm.height() / 2;
+        p.fillRect(QRect(lx, ly - 1, 12, 3), rateColour(in));
+        p.setPen(text);
+        p.drawText(lx + 15, area.top() + 2 + fm.ascent(), label);
+        lx += 15 + fm.horizontalAdvance(label) + 8;
+    }
+}
+
 } // namespace
 
 ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
@@ -158,67 +257,9 @@ void ColumnTip::paintPlot(QPainter &p, const QRect &area) const
     const QColor text = palette().color(QPalette::ToolTipText);
     p.setPen(QPen(text, 1));
     p.drawRect(area.adjusted(0, 0, -1, -1));
-    std::uint64_t peak = 1;
-    for (const PlotSpan &s : m_spans)
-        peak = std::max({peak, s.inMax, s.outMax});
-    const int n = static_cast<int>(m_spans.size());
-    const double w = area.width() - 2, h = area.height() - 3;
-    const auto x = [&](int i) { return area.left() + 1 + (i + 0.5) * w / n; };
-    const auto y = [&](std::uint64_t v) { return area.bottom() - 1 - static_cast<double>(v) * h / peak; };
-
-    // The bands from each pixel column's lowest to its highest rate.
-    for (const QColor &c : {InColour, OutColour}) {
-        QColor band = c;
-        band.setAlpha(70);
-        p.setPen(QPen(band, std::max(1.0, w / n)));
-        for (int i = 0; i < n; ++i) {
-            const PlotSpan &s = m_spans[static_cast<std::size_t>(i)];
-            const bool in = c == InColour;
-            const std::uint64_t lo = in ? s.inMin : s.outMin, hi = in ? s.inMax : s.outMax;
-            if (hi > lo)
-                p.drawLine(QPointF(x(i), y(lo)), QPointF(x(i), y(hi)));
-        }
-    }
-    // The highest rates as lines over white halos. The out line is the wider
-    // one, under the in line, so that where the two rates are equal (as on
-    // loopback) it still shows as an edge on either side.
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto line = [&](bool in) {
-        QPainterPath path;
-        for (int i = 0; i < n; ++i) {
-            const PlotSpan &s = m_spans[static_cast<std::size_t>(i)];
-            const QPointF at(x(i), y(in ? s.inMax : s.outMax));
-            if (i == 0)
-                path.moveTo(at);
-            else
-                path.lineTo(at);
-        }
-        if (n == 1)
-            path.lineTo(path.currentPosition() + QPointF(1, 0));
-        return path;
-    };
-    const QPainterPath in = line(true), out = line(false);
-    const auto pen = [](const QColor &c, double width) {
-        return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    };
-    p.strokePath(out, pen(Qt::white, 7));
-    p.strokePath(in, pen(Qt::white, 5));
-    p.strokePath(out, pen(OutColour, 4.5));
-    p.strokePath(in, pen(InColour, 2));
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // The peak on the axis, and the legend.
-    const QFontMetrics fm(p.font());
-    p.setPen(text);
-    p.drawText(area.left() + 3, area.top() + 1 + fm.ascent(), QStringLiteral("%1/s").arg(peak));
-    int lx = area.right() - 3 - fm.horizontalAdvance(QStringLiteral("in")) -
-             fm.horizontalAdvance(QStringLiteral("out")) - 40;
-    for (const auto &[label, c] :
-         {std::pair{QStringLiteral("in"), InColour}, std::pair{QStringLiteral("out"), OutColour}}) {
-        const int ly = area.top() + 2 + fm.height() / 2;
-        p.fillRect(QRect(lx, ly - 1, 12, 3), c);
-        p.setPen(text);
-        p.drawText(lx + 15, area.top() + 2 + fm.ascent(), label);
-        lx += 15 + fm.horizontalAdvance(label) + 8;
-    }
+    const PlotScale scale(area, m_spans);
+    paintBand(p, scale, m_spans, true);
+    paintBand(p, scale, m_spans, false);
+    paintPeakLines(p, scale, m_spans);
+    paintPeakAndLegend(p, area, scale.peak, text);
 }

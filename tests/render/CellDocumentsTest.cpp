@@ -52,6 +52,29 @@ TEST(CellDocuments, DecodeUtf8AndCodePage1253)
     }
 }
 
+// The text of a rate cell: the two rates in decimal, unsigned and in full
+// beyond 32 bits, appended to what the buffer holds.
+TEST(CellDocuments, RateFragment)
+{
+    const struct {
+        std::uint64_t in, out;
+        const char *fragment;
+    } cases[] = {
+        {500, 250, R"(\cf0 in: \b\cf1 500\b0; \cf0out: \b\cf1 250\b0)"},
+        {0, 0, R"(\cf0 in: \b\cf1 0\b0; \cf0out: \b\cf1 0\b0)"},
+        {42949672950, UINT64_MAX,
+         R"(\cf0 in: \b\cf1 42949672950\b0; \cf0out: \b\cf1 18446744073709551615\b0)"},
+    };
+    for (const auto &c : cases) {
+        std::string text = "kept";
+        appendRateFragment(text, c.in, c.out);
+        EXPECT_EQ(text, std::string("kept") + c.fragment);
+    }
+    std::string text;
+    appendRateFragment(text, 500, 250);
+    EXPECT_EQ(readBack(CellKind::Rate, text), QStringLiteral("in: 500; out: 250"));
+}
+
 // A description that fills bDescr has no NUL; it ends with the first byte of
 // a two-byte character, which stands alone.
 TEST(CellDocuments, FullDescriptionWithoutNul)

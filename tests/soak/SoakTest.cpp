@@ -209,7 +209,9 @@ DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
     return g_source->getIfTable(table, size);
 }
 
-enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume, Invalidate, OutOfMemory };
+// Suspending the redraw, the fit and the repaint are the window's, around the
+// tick (see RedrawSuspension); the tick says what they are due for.
+enum class Step { None, Read, Time, Interval, AutoScroll, OutOfMemory };
 
 // The window as the tick sees it, with at most one scripted failure per tick.
 struct SoakHost : SampleSource, TableView {
@@ -218,7 +220,6 @@ struct SoakHost : SampleSource, TableView {
     bool scroll = true;
     std::uint32_t interval = 1000;
     int seconds = 0;
-    int suspended = 0, resumed = 0, invalidated = 0, fits = 0;
     bool failed = false;
 
     explicit SoakHost(Source &s) : source(s) {}
@@ -235,10 +236,6 @@ struct SoakHost : SampleSource, TableView {
         ReadInterfaceTable(sample, scriptedGetIfTable);
         fail(Step::Read);
     }
-    void suspendRedraw() override { fail(Step::Suspend), ++suspended; }
-    void resumeRedraw() override { ++resumed, fail(Step::Resume); }
-    void invalidate(int) override { ++invalidated, fail(Step::Invalidate); }
-    void fitColumns() override { fail(Step::Fit), ++fits; }
     bool autoScroll() const override { return const_cast<SoakHost *>(this)->fail(Step::AutoScroll), scroll; }
     std::uint32_t intervalMs() const override
     {
@@ -254,10 +251,19 @@ std::string expectedTime(int s)
     return text;
 }
 
+// What a cell shows: its text, or the two rates of a rate cell.
+std::string shown(const TrafficTable &table, int col, int row)
+{
+    std::uint64_t in = 0, out = 0;
+    if (row == 0 || col == 0 || !table.rates(col, row, in, out))
+        return table.cell(col, row);
+    return "in " + std::to_string(in) + ", out " + std::to_string(out);
+}
+
 std::string expectedRates(std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "\\cf0 in: \\b\\cf1 %llu\\b0; \\cf0out: \\b\\cf1 %llu\\b0",
+    std::snprintf(text, sizeof text, "in %llu, out %llu",
                   static_cast<unsigned long long>(std::uint64_t{inDelta} * 1000 / intervalMs),
                   static_cast<unsigned long long>(std::uint64_t{outDelta} * 1000 / intervalMs));
     return text;
@@ -305,94 +311,146 @@ protected:
                     static_cast<unsigned long long>(rebuilds), static_cast<unsigned long long>(clears));
     }
 
+    struct BeforeTick {
+        int cols, rows, row;
+        TMIBIfArray prev;
+    };
+
     // One tick with its checks; stops the test at the first broken invariant.
     void tickAndCheck(Step failAt, long allocFault, bool sticky)
     {
         ++ticks;
-        const int oldCols = table.colCount(), oldRows = table.rowCount(), oldRow = table.row();
-        const TMIBIfArray oldPrev = prev;
-        host.failAt = failAt;
-        host.failed = false;
-        const int suspendedBefore = host.suspended, invalidatedBefore = host.invalidated;
-        source.chooseReading();
-        if (allocFault > 0)
-            g_alloc = {true, sticky, allocFault, false};
-        try {
-            updateTrafficTable(table, prev, host, host);
-        } catch (...) {
-            g_alloc = {};
-            FAIL() << "a failure escaped the tick (seed " << seed << ", tick " << ticks << ")";
-        }
-        const bool oom = g_alloc.fired;
-        g_alloc = {};
-        const bool failed = host.failed || oom;
-        const TMIBIfArray &s = source.delivered;
-        const std::size_t n = s.size();
-
-        ASSERT_LT(table.fixedRows(), table.rowCount()) << "seed " << seed << ", tick " << ticks;
-        ASSERT_GE(table.row(), 0);
-        ASSERT_LT(table.row(), table.rowCount());
-        ASSERT_EQ(host.resumed, host.suspended)
-            << "redraw left suspended; seed " << seed << ", tick " << ticks;
-        ASSERT_GT(host.invalidated, invalidatedBefore)
-            << "not repainted; seed " << seed << ", tick " << ticks;
-        ASSERT_LE(host.suspended - suspendedBefore, 1);
-        // Every position of the previous sample is the old row or the new one.
-        ASSERT_LE(prev.size(), std::max(oldPrev.size(), n));
-        for (std::size_t i = 0; i < prev.size(); ++i) {
-            const bool fromNew = i < n && sameRow(prev[i], s[i]);
-            ASSERT_TRUE(fromNew || failed || i >= n) << "position " << i << " not taken from the sample";
-            const bool fromOld = !fromNew && i < oldPrev.size() && sameRow(prev[i], oldPrev[i]);
-            ASSERT_TRUE(fromOld || fromNew)
-                << "torn previous sample at " << i << "; seed " << seed << ", tick " << ticks;
-        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", tick " << ticks);
+        const BeforeTick before{table.colCount(), table.rowCount(), table.row(), prev};
+        bool failed = false;
+        TickChange change;
+        ASSERT_NO_FATAL_FAILURE(runTick(failAt, allocFault, sticky, failed, change));
+        ASSERT_NO_FATAL_FAILURE(checkShapeAndRepaint(change));
+        ASSERT_NO_FATAL_FAILURE(checkPreviousSample(before, failed));
         // No reading past the previous sample: it holds exactly its rows.
         prev.shrink_to_fit();
 
         if (failed) {
             ++failedTicks;
-            ASSERT_EQ(table.colCount(), 1) << "seed " << seed << ", tick " << ticks;
-            ASSERT_EQ(table.rowCount(), 1) << "seed " << seed << ", tick " << ticks;
-            ASSERT_EQ(table.fixedRows(), 0);
             kept.clear();
+            ASSERT_EQ(table.colCount(), 1);
+            ASSERT_EQ(table.rowCount(), 1);
+            ASSERT_EQ(table.fixedRows(), 0);
             return;
         }
         ++goodTicks;
-        const bool rebuilt = static_cast<int>(n) + 1 != oldCols;
+        const std::size_t n = source.delivered.size();
+        const bool rebuilt = static_cast<int>(n) + 1 != before.cols;
         rebuilds += rebuilt;
-        ASSERT_EQ(table.colCount(), static_cast<int>(n) + 1) << "seed " << seed << ", tick " << ticks;
-        ASSERT_EQ(table.rowCount(), rebuilt ? 2 : oldRows + 1) << "seed " << seed << ", tick " << ticks;
-        ASSERT_EQ(table.fixedRows(), 1);
-        ASSERT_EQ(table.row(), host.scroll ? table.rowCount() - 1 : rebuilt ? 1 : std::max(oldRow, 1));
-        ASSERT_EQ(prev.size(), std::max(oldPrev.size(), n));
-        if (rebuilt) {
+        if (rebuilt)
             kept.clear();
+        ASSERT_EQ(change.columnsRebuilt, rebuilt) << "fit not due";
+        ASSERT_NO_FATAL_FAILURE(checkGoodShape(before, rebuilt));
+        ASSERT_NO_FATAL_FAILURE(checkNewestRow(before));
+        ASSERT_NO_FATAL_FAILURE(checkKeptCells());
+        keepACell();
+        const int row = table.rowCount() - 1;
+        ASSERT_LE(table.storageBytes(),
+                  (static_cast<std::size_t>(row) + TrafficTable::RowsPerBlock) * rowBound(n));
+    }
+
+    // Runs the tick with the step's failure and the allocation fault armed;
+    // failed tells whether either fired, change what the tick said it changed.
+    void runTick(Step failAt, long allocFault, bool sticky, bool &failed, TickChange &change)
+    {
+        host.failAt = failAt;
+        host.failed = false;
+        source.chooseReading();
+        if (allocFault > 0)
+            g_alloc = {true, sticky, allocFault, false};
+        try {
+            change = updateTrafficTable(table, prev, host, host);
+        } catch (...) {
+            g_alloc = {};
+            FAIL() << "a failure escaped the tick";
+        }
+        const bool oom = g_alloc.fired;
+        g_alloc = {};
+        failed = host.failed || oom;
+    }
+
+    // Whatever the tick met: a current cell in a data row, and the new row
+    // (or more) to repaint.
+    void checkShapeAndRepaint(const TickChange &change)
+    {
+        ASSERT_LT(table.fixedRows(), table.rowCount());
+        ASSERT_GE(table.row(), 0);
+        ASSERT_LT(table.row(), table.rowCount());
+        ASSERT_GE(change.repaintFrom(), 0);
+        ASSERT_LE(change.repaintFrom(), table.rowCount() - 1) << "the new row not repainted";
+    }
+
+    // Every position of the previous sample is the old row or the new one.
+    void checkPreviousSample(const BeforeTick &before, bool failed)
+    {
+        const TMIBIfArray &s = source.delivered;
+        const std::size_t n = s.size();
+        ASSERT_LE(prev.size(), std::max(before.prev.size(), n));
+        for (std::size_t i = 0; i < prev.size(); ++i) {
+            const bool fromNew = i < n && sameRow(prev[i], s[i]);
+            ASSERT_TRUE(fromNew || failed || i >= n) << "position " << i << " not taken from the sample";
+            const bool fromOld = !fromNew && i < before.prev.size() && sameRow(prev[i], before.prev[i]);
+            ASSERT_TRUE(fromOld || fromNew) << "torn previous sample at " << i;
+        }
+    }
+
+    // A good tick adds a row, or rebuilds the table with the sample's headers.
+    void checkGoodShape(const BeforeTick &before, bool rebuilt)
+    {
+        const TMIBIfArray &s = source.delivered;
+        const std::size_t n = s.size();
+        ASSERT_EQ(table.colCount(), static_cast<int>(n) + 1);
+        ASSERT_EQ(table.rowCount(), rebuilt ? 2 : before.rows + 1);
+        ASSERT_EQ(table.fixedRows(), 1);
+        ASSERT_EQ(table.row(), host.scroll ? table.rowCount() - 1 : rebuilt ? 1 : std::max(before.row, 1));
+        ASSERT_EQ(prev.size(), std::max(before.prev.size(), n));
+        if (rebuilt) {
             ASSERT_EQ(table.cell(0, 0), "Time");
             for (std::size_t i = 0; i < n; ++i)
                 ASSERT_EQ(table.cell(static_cast<int>(i) + 1, 0), expectedHeader(s[i]));
         }
+    }
+
+    // The new row: the time of day and each interface's rates since the
+    // previous sample (none for an interface new at its position).
+    void checkNewestRow(const BeforeTick &before)
+    {
+        const TMIBIfArray &s = source.delivered;
         const int row = table.rowCount() - 1;
-        ASSERT_EQ(table.cell(0, row), expectedTime(host.seconds)) << "seed " << seed << ", tick " << ticks;
-        for (std::size_t i = 0; i < n; ++i) {
-            const MIB_IFROW &before = i < oldPrev.size() ? oldPrev[i] : s[i];
-            ASSERT_EQ(table.cell(static_cast<int>(i) + 1, row),
-                      expectedRates(s[i].dwInUcastPkts - before.dwInUcastPkts,
-                                    s[i].dwOutUcastPkts - before.dwOutUcastPkts, host.interval))
-                << "column " << i + 1 << "; seed " << seed << ", tick " << ticks;
+        ASSERT_EQ(table.cell(0, row), expectedTime(host.seconds));
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const MIB_IFROW &old = i < before.prev.size() ? before.prev[i] : s[i];
+            ASSERT_EQ(shown(table, static_cast<int>(i) + 1, row),
+                      expectedRates(s[i].dwInUcastPkts - old.dwInUcastPkts,
+                                    s[i].dwOutUcastPkts - old.dwOutUcastPkts, host.interval))
+                << "column " << i + 1;
         }
+    }
+
+    void checkKeptCells()
+    {
         for (const KeptCell &k : kept)
-            ASSERT_EQ(table.cell(k.col, k.row), k.text) << "row " << k.row << " changed; seed " << seed;
+            ASSERT_EQ(shown(table, k.col, k.row), k.text) << "row " << k.row << " changed";
+    }
+
+    // Up to eight cells of the new row to check on later ticks, and now and
+    // then one of them replaced.
+    void keepACell()
+    {
+        const int row = table.rowCount() - 1;
         if (kept.size() < 8 || source.chance(0.01)) {
-            const int col = static_cast<int>(source.below(n + 1));
-            KeptCell k{col, row, table.cell(col, row)};
+            const int col = static_cast<int>(source.below(source.delivered.size() + 1));
+            KeptCell k{col, row, shown(table, col, row)};
             if (kept.size() < 8)
                 kept.push_back(std::move(k));
             else
                 kept[source.below(kept.size())] = std::move(k);
         }
-        ASSERT_LE(table.storageBytes(),
-                  (static_cast<std::size_t>(row) + TrafficTable::RowsPerBlock) * rowBound(n))
-            << "seed " << seed << ", tick " << ticks;
     }
 };
 
@@ -401,9 +459,8 @@ constexpr std::uint64_t DefaultTicks = 10000000;
 TEST_F(Soak, ScriptedSourceFailuresAndClears)
 {
     const std::uint64_t total = envNumber("ZELVO_SOAK_TICKS", DefaultTicks);
-    static constexpr Step steps[] = {Step::Read,   Step::Suspend,    Step::Fit,
-                                     Step::Time,   Step::Interval,   Step::AutoScroll,
-                                     Step::Resume, Step::Invalidate, Step::OutOfMemory};
+    static constexpr Step steps[] = {Step::Read, Step::Time, Step::Interval, Step::AutoScroll,
+                                     Step::OutOfMemory};
     source.resize(source.randomCount());
     // A warm-up, then the resident size must stay within the largest table's
     // bound plus a little for the allocator.

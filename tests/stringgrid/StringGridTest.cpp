@@ -3,6 +3,7 @@
 // where.
 
 #include "platform/stringgrid/StringGrid.h"
+#include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGridAccessible.h"
 
 #include <QAccessible>
@@ -589,6 +590,32 @@ TEST_F(GridTest, NothingIsPaintedWhileSuspended)
     EXPECT_EQ(drawn, 6 * 2) << "one paint of the visible cells";
     EXPECT_EQ(screen(), viewportShot());
     EXPECT_EQ(cellOf(screen(), 0, 18 + 4 * 18), (CellAt{0, 29}));
+}
+
+// A tick suspends the redraw as a scope: the suspension ends with it, also
+// when the scope is left by a failure, and nested ones end with the outermost.
+TEST_F(GridTest, SuspensionEndsWithItsScopeAlsoOnAFailure)
+{
+    shape({40, 40}, 10, 1);
+    show(150, 115);
+    try {
+        const RedrawSuspension outer(*grid);
+        {
+            const RedrawSuspension inner(*grid);
+        }
+        model.setRowCount(30);
+        grid->invalidate();
+        settle();
+        EXPECT_EQ(drawn, 0) << "still suspended by the outer scope";
+        throw std::runtime_error("the tick failed");
+    } catch (const std::runtime_error &) {
+    }
+    settle();
+    EXPECT_EQ(drawn, 0) << "ending paints nothing by itself";
+    grid->invalidate();
+    settle();
+    EXPECT_GT(drawn, 0) << "painting again";
+    EXPECT_EQ(screen(), viewportShot());
 }
 
 // --- Moving painted pixels instead of repainting ----------------------------------------

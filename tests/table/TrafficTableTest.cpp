@@ -20,7 +20,7 @@ MIB_IFROW makeRow(const std::string &descr, DWORD in, DWORD out)
     return row;
 }
 
-enum class Step { None, Read, Suspend, Fit, Time, Interval, AutoScroll, Resume };
+enum class Step { None, Read, Time, Interval, AutoScroll };
 
 // The window as the tick sees it: scripted samples, a fixed clock, and a
 // failure at a chosen step.
@@ -30,8 +30,6 @@ struct FakeHost : SampleSource, TableView {
     bool scroll = true;
     std::uint32_t interval = 1000;
     int seconds = 12 * 3600 + 34 * 60 + 56;
-    int suspended = 0, resumed = 0, invalidated = 0, fits = 0;
-    int invalidatedFrom = -1;
 
     void fail(Step s) const
     {
@@ -46,10 +44,6 @@ struct FakeHost : SampleSource, TableView {
             samples.pop_front();
         }
     }
-    void suspendRedraw() override { fail(Step::Suspend), ++suspended; }
-    void resumeRedraw() override { ++resumed, fail(Step::Resume); }
-    void invalidate(int fromRow) override { ++invalidated, invalidatedFrom = fromRow; }
-    void fitColumns() override { fail(Step::Fit), ++fits; }
     bool autoScroll() const override { return fail(Step::AutoScroll), scroll; }
     std::uint32_t intervalMs() const override { return fail(Step::Interval), interval; }
     int secondsOfDay() const override { return fail(Step::Time), seconds; }
@@ -60,11 +54,14 @@ protected:
     TrafficTable table;
     TMIBIfArray prev;
     FakeHost host;
+    TickChange change;
+    int rebuilds = 0; // ticks after which the column fit was due
 
     void tick(TMIBIfArray sample)
     {
         host.samples.push_back(std::move(sample));
-        updateTrafficTable(table, prev, host, host);
+        change = updateTrafficTable(table, prev, host, host);
+        rebuilds += change.columnsRebuilt;
     }
     static TMIBIfArray three(DWORD in = 100, DWORD out = 200)
     {
@@ -78,10 +75,27 @@ protected:
     }
 };
 
-std::string fragment(unsigned long long in, unsigned long long out)
+// The packets per second in and out that a rate cell shows.
+struct Rates {
+    std::uint64_t in = 0, out = 0;
+    bool operator==(const Rates &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Rates &r)
 {
-    return "\\cf0 in: \\b\\cf1 " + std::to_string(in) + "\\b0; \\cf0out: \\b\\cf1 " + std::to_string(out) +
-           "\\b0";
+    return os << "in " << r.in << ", out " << r.out;
+}
+
+Rates rates(std::uint64_t in, std::uint64_t out)
+{
+    return {in, out};
+}
+
+Rates ratesOf(const TrafficTable &table, int col, int row)
+{
+    Rates r;
+    EXPECT_TRUE(table.rates(col, row, r.in, r.out)) << "rates of " << col << "," << row << " never written";
+    return r;
 }
 
 TEST_F(Tick, FirstTickWithThreeInterfaces)
@@ -93,14 +107,12 @@ TEST_F(Tick, FirstTickWithThreeInterfaces)
     EXPECT_EQ(table.cell(1, 0), "eth0");
     EXPECT_EQ(table.cell(3, 0), "lo");
     EXPECT_EQ(table.cell(0, 1), "12:34:56");
-    EXPECT_EQ(table.cell(1, 1), fragment(500, 250));
-    EXPECT_EQ(table.cell(2, 1), fragment(1000, 500));
+    EXPECT_EQ(ratesOf(table, 1, 1), rates(500, 250));
+    EXPECT_EQ(ratesOf(table, 2, 1), rates(1000, 500));
     EXPECT_EQ(table.row(), 1);
-    EXPECT_EQ(host.fits, 1);
-    EXPECT_EQ(host.suspended, 1);
-    EXPECT_EQ(host.resumed, 1);
-    EXPECT_EQ(host.invalidated, 1);
-    EXPECT_EQ(host.invalidatedFrom, 0) << "a rebuild repaints everything";
+    EXPECT_EQ(rebuilds, 1) << "the fit is due";
+    EXPECT_EQ(change.firstNewRow, 1);
+    EXPECT_EQ(change.repaintFrom(), 0) << "a rebuild repaints everything";
     EXPECT_EQ(prev[0].dwInUcastPkts, 600u) << "the sample becomes the previous one";
 }
 
@@ -111,10 +123,10 @@ TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
     host.interval = 250;
     tick(three(600, 100));
     expectShape(4, 3, 1);
-    EXPECT_EQ(host.fits, 1) << "same column count: no rebuild";
-    EXPECT_EQ(host.invalidatedFrom, 2) << "only the new row changed";
-    EXPECT_EQ(table.cell(1, 1), fragment(100, 100));
-    EXPECT_EQ(table.cell(1, 2), fragment(2000, 0));
+    EXPECT_EQ(rebuilds, 1) << "same column count: no rebuild";
+    EXPECT_EQ(change.repaintFrom(), 2) << "only the new row changed";
+    EXPECT_EQ(ratesOf(table, 1, 1), rates(100, 100));
+    EXPECT_EQ(ratesOf(table, 1, 2), rates(2000, 0));
     EXPECT_EQ(table.row(), 2);
 }
 
@@ -132,9 +144,9 @@ TEST_F(Tick, CellsShowThePacketRateOfTheTwoReadings)
         prev = {makeRow("eth0", c.previous, c.current)};
         host.interval = c.interval;
         tick({makeRow("eth0", c.current, c.previous)});
-        EXPECT_EQ(table.cell(1, table.rowCount() - 1),
-                  fragment(PacketRate(c.current, c.previous, c.interval),
-                           PacketRate(c.previous, c.current, c.interval)))
+        EXPECT_EQ(ratesOf(table, 1, table.rowCount() - 1),
+                  rates(PacketRate(c.current, c.previous, c.interval),
+                        PacketRate(c.previous, c.current, c.interval)))
             << c.current << " after " << c.previous << " over " << c.interval << " ms";
     }
 }
@@ -150,7 +162,7 @@ TEST(TrafficTable, IntervalOutsideItsBitsFails)
     EXPECT_THROW(t.setRates(1, 1, 1, 1, 0), std::out_of_range);
     EXPECT_THROW(t.setRates(1, 1, 1, 1, TrafficTable::MaxIntervalMs + 1), std::out_of_range);
     t.setRates(1, 1, 1000, 0, TrafficTable::MaxIntervalMs);
-    EXPECT_EQ(t.cell(1, 1), fragment(30, 0));
+    EXPECT_EQ(ratesOf(t, 1, 1), rates(30, 0));
     EXPECT_EQ(t.cell(0, 1), "23:59:59");
 }
 
@@ -164,7 +176,7 @@ TEST_F(Tick, EmptySampleAfterThreeRebuildsToTheTimeColumn)
     EXPECT_EQ(table.cell(0, 1), "12:34:56");
     tick(three());
     expectShape(4, 2, 1);
-    EXPECT_EQ(host.fits, 3);
+    EXPECT_EQ(rebuilds, 3);
 }
 
 TEST_F(Tick, EmptyFirstSampleOnlyGrowsTheTimeColumn)
@@ -173,7 +185,7 @@ TEST_F(Tick, EmptyFirstSampleOnlyGrowsTheTimeColumn)
     tick({});
     expectShape(1, 3, 1);
     EXPECT_EQ(table.cell(0, 0), "") << "no rebuild, so no \"Time\" header";
-    EXPECT_EQ(host.fits, 0);
+    EXPECT_EQ(rebuilds, 0);
 }
 
 TEST_F(Tick, ClearKeepsTheHeaderRowAndTheNextRowIsRowOne)
@@ -188,7 +200,7 @@ TEST_F(Tick, ClearKeepsTheHeaderRowAndTheNextRowIsRowOne)
     tick(three(700, 700));
     expectShape(4, 2, 1);
     EXPECT_EQ(table.colWidth(2), 0) << "widths survive a clear";
-    EXPECT_EQ(table.cell(1, 1), fragment(600, 500));
+    EXPECT_EQ(ratesOf(table, 1, 1), rates(600, 500));
 }
 
 TEST_F(Tick, AutoScrollOffLeavesTheSelection)
@@ -211,11 +223,11 @@ TEST_F(Tick, LongerSampleGrowsThePreviousOneAndStartsAtZero)
 {
     prev = {makeRow("eth0", 100, 100)};
     tick({makeRow("eth0", 200, 300), makeRow("new0", 5000, 6000)});
-    EXPECT_EQ(table.cell(1, 1), fragment(100, 200));
-    EXPECT_EQ(table.cell(2, 1), fragment(0, 0));
+    EXPECT_EQ(ratesOf(table, 1, 1), rates(100, 200));
+    EXPECT_EQ(ratesOf(table, 2, 1), rates(0, 0));
     ASSERT_EQ(prev.size(), 2u);
     tick({makeRow("eth0", 200, 300), makeRow("new0", 5100, 6200)});
-    EXPECT_EQ(table.cell(2, 2), fragment(100, 200));
+    EXPECT_EQ(ratesOf(table, 2, 2), rates(100, 200));
 }
 
 TEST_F(Tick, ShorterSampleKeepsTheOlderRowsBeyondIt)
@@ -229,8 +241,9 @@ TEST_F(Tick, ShorterSampleKeepsTheOlderRowsBeyondIt)
 
 TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
 {
-    for (Step step :
-         {Step::Read, Step::Suspend, Step::Fit, Step::Time, Step::Interval, Step::AutoScroll, Step::Resume}) {
+    // Suspending and resuming the redraw and the fit are the window's, around
+    // the tick (see RedrawSuspension).
+    for (Step step : {Step::Read, Step::Time, Step::Interval, Step::AutoScroll}) {
         SCOPED_TRACE(static_cast<int>(step));
         TrafficTable t;
         TMIBIfArray p = three();
@@ -238,15 +251,13 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
         h.samples = {three(), three(), three()};
         updateTrafficTable(t, p, h, h); // a good table first
         t.setColWidth(1, 0);
-        h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild, so the fit runs
+        h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild
         h.failAt = step;
-        updateTrafficTable(t, p, h, h);
+        const TickChange failed = updateTrafficTable(t, p, h, h);
         EXPECT_EQ(t.colCount(), 1);
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
-        EXPECT_EQ(h.invalidated, 2);
-        EXPECT_EQ(h.invalidatedFrom, 0);
-        EXPECT_EQ(h.resumed, h.suspended) << "redraw resumed once per suspend";
+        EXPECT_EQ(failed.repaintFrom(), 0) << "the reset repaints everything";
 
         h.failAt = Step::None;
         h.samples = {three()};
@@ -317,11 +328,11 @@ TEST(TrafficTable, RowsSpanningBlocksKeepTheirValues)
         t.setRates(2, r, 3 * r, 4 * r, 1000);
     }
     for (int r : {1, TrafficTable::RowsPerBlock, TrafficTable::RowsPerBlock + 1, rows}) {
-        EXPECT_EQ(t.cell(1, r), fragment(r, 2 * r));
-        EXPECT_EQ(t.cell(2, r), fragment(3 * r, 4 * r));
+        EXPECT_EQ(ratesOf(t, 1, r), rates(r, 2 * r));
+        EXPECT_EQ(ratesOf(t, 2, r), rates(3 * r, 4 * r));
     }
     t.setColCount(2); // reshaped in place, the kept column keeps its numbers
-    EXPECT_EQ(t.cell(1, rows), fragment(rows, 2 * rows));
+    EXPECT_EQ(ratesOf(t, 1, rows), rates(rows, 2 * rows));
     t.setRowCount(0);
     EXPECT_EQ(t.storageBytes(), 0u);
 }

@@ -21,7 +21,8 @@ protected:
 class TLabel : public QLabel {
     Q_OBJECT // its own class name, which accessibility factories are asked by
 
-        public : using QLabel::QLabel;
+public:
+    using QLabel::QLabel;
     std::function<void(TLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/forms/LabelButtonAccessible.h"
 
+#include "platform/forms/AccessibleFactory.h"
 #include "platform/forms/FormControls.h"
 
 #include <QAccessible>
@@ -42,12 +43,8 @@ QAccessibleInterface *labelButtonFactory(const QString &, QObject *object)
 
 void makeAccessibleButton(TLabel *label)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(labelButtonFactory), true);
-    (void)factoryInstalled;
     label->setProperty(ButtonProperty, true);
     // With a tool active from the start, setting the caption has already
-    // made the plain label's interface; the next question makes ours.
-    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(label);
-    if (made && !dynamic_cast<LabelButton *>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    // made the plain label's interface.
+    answerWithFactory<labelButtonFactory, LabelButton>(label);
 }

@@ -60,11 +60,6 @@ bool isHiddenDestination(std::string_view word)
     return std::find(std::begin(hidden), std::end(hidden), word) != std::end(hidden);
 }
 
-int clampInt(int value, int low, int high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 class Reader {
 public:
     explicit Reader(std::string_view source) : m_tokens(source) {}
@@ -83,6 +78,9 @@ private:
     void textWord(const RtfToken &token);
     void controlSymbol(char symbol);
     void text(std::string_view bytes);
+    void documentText(std::string_view bytes);
+    void fontText(std::string_view bytes); // an entry's name, or its real one in \\*\\fname
+    void colourTableText(std::string_view bytes);
     void byte(unsigned char value);
     void appendText(const QString &text);
     bool skipFallback(); // consumes one fallback character of \u if pending
@@ -237,7 +235,7 @@ void Reader::colourTableWord(const RtfToken &token)
     const std::string_view word = token.name;
     const int component = word == "red" ? 0 : word == "green" ? 1 : word == "blue" ? 2 : -1;
     if (component >= 0) {
-        m_colourEntry.rgb[component] = clampInt(token.param, 0, 255);
+        m_colourEntry.rgb[component] = std::clamp(token.param, 0, 255);
         m_colourEntry.given = true;
     }
 }
@@ -282,7 +280,7 @@ void Reader::textWord(const RtfToken &token)
     } else if (word == "qr") {
         state.alignment = RtfAlignment::Right;
     } else if (word == "uc") {
-        state.unicodeSkip = clampInt(param, 0, MaxUnicodeSkip);
+        state.unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip);
     } else if (word == "u" && token.hasParam) {
         // A signed 16-bit unit: negative numbers stand for units from 0x8000.
         const bool valid = param >= -32768 && param <= 65535;
@@ -326,43 +324,56 @@ void Reader::text(std::string_view bytes)
     m_pendingSkip -= static_cast<int>(skipped);
     bytes.remove_prefix(skipped);
 
-    State &state = m_stack.back();
-    switch (state.destination) {
-    case Destination::Text: {
-        QString decoded;
-        decoded.reserve(static_cast<qsizetype>(bytes.size()));
-        for (char c : bytes) {
-            if (c != '\r' && c != '\n' && c != '\0') // line ends in the source are not text
-                decoded += QChar(cp1253ToUnicode(static_cast<unsigned char>(c)));
-        }
-        if (!decoded.isEmpty())
-            appendText(decoded);
+    switch (m_stack.back().destination) {
+    case Destination::Text:
+        documentText(bytes);
         break;
-    }
     case Destination::FontTable:
-    case Destination::FontName: {
-        Font &font = currentFont();
-        for (char c : bytes) {
-            if (c == ';') {
-                font.nameDone = font.nameDone || state.destination == Destination::FontTable;
-            } else if (state.destination == Destination::FontName) {
-                font.realName += c;
-            } else if (!font.nameDone) {
-                font.name += c;
-            }
-        }
+    case Destination::FontName:
+        fontText(bytes);
         break;
-    }
     case Destination::ColourTable:
-        for (char c : bytes) {
-            if (c == ';') {
-                m_colours.push_back(m_colourEntry);
-                m_colourEntry = {};
-            }
-        }
+        colourTableText(bytes);
         break;
     case Destination::Skip:
         break;
+    }
+}
+
+void Reader::documentText(std::string_view bytes)
+{
+    QString decoded;
+    decoded.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char c : bytes) {
+        if (c != '\r' && c != '\n' && c != '\0') // line ends in the source are not text
+            decoded += QChar(cp1253ToUnicode(static_cast<unsigned char>(c)));
+    }
+    if (!decoded.isEmpty())
+        appendText(decoded);
+}
+
+void Reader::fontText(std::string_view bytes)
+{
+    const Destination destination = m_stack.back().destination;
+    Font &font = currentFont();
+    for (char c : bytes) {
+        if (c == ';') {
+            font.nameDone = font.nameDone || destination == Destination::FontTable;
+        } else if (destination == Destination::FontName) {
+            font.realName += c;
+        } else if (!font.nameDone) {
+            font.name += c;
+        }
+    }
+}
+
+void Reader::colourTableText(std::string_view bytes)
+{
+    for (char c : bytes) {
+        if (c == ';') {
+            m_colours.push_back(m_colourEntry);
+            m_colourEntry = {};
+        }
     }
 }
 

@@ -48,6 +48,36 @@ QRectF inkOf(const QGlyphRun &run)
     return ink;
 }
 
+// Lays the shaper's text out as one line that nothing wraps.
+QTextLine shapeOneLine(QTextLayout &shaper, const QList<QTextLayout::FormatRange> &formats)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    shaper.setTextOption(option);
+    shaper.setFormats(formats);
+    shaper.beginLayout();
+    QTextLine line = shaper.createLine();
+    line.setLineWidth(1e6); // never reached: the line is cut when drawn, not wrapped
+    line.setPosition(QPointF(0, 0));
+    shaper.endLayout();
+    return line;
+}
+
+// Each run's shaped glyphs in the run's colour, and the ink they all cover.
+void addPieces(RtfLayout &layout, const QTextLayout &shaper, const QList<QTextLayout::FormatRange> &formats,
+               const std::vector<RtfRun> &runs)
+{
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const QTextLayout::FormatRange &range = formats[static_cast<qsizetype>(i)];
+        if (range.length == 0)
+            continue;
+        for (const QGlyphRun &glyphs : shaper.glyphRuns(range.start, range.length)) {
+            layout.inkBounds |= inkOf(glyphs);
+            layout.pieces.push_back({glyphs, runs[i].colour});
+        }
+    }
+}
+
 // Where a layout may put ink, relative to its origin, in whole pixels;
 // anti-aliasing may touch one pixel beyond a glyph's box.
 QRect inkBox(const RtfLayout &layout)
@@ -133,27 +163,10 @@ RtfLayout RtfRenderer::layout(const RtfDocument &document, int dpi) const
     }
 
     QTextLayout shaper(text, formats.front().format.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    shaper.setTextOption(option);
-    shaper.setFormats(formats);
-    shaper.beginLayout();
-    QTextLine line = shaper.createLine();
-    line.setLineWidth(1e6); // never reached: the line is cut when drawn, not wrapped
-    line.setPosition(QPointF(0, 0));
-    shaper.endLayout();
-
+    const QTextLine line = shapeOneLine(shaper, formats);
     result.width = line.naturalTextWidth();
     result.height = line.ascent() + line.descent();
-    for (std::size_t i = 0; i < document.runs.size(); ++i) {
-        const QTextLayout::FormatRange &range = formats[static_cast<qsizetype>(i)];
-        if (range.length == 0)
-            continue;
-        for (const QGlyphRun &glyphs : shaper.glyphRuns(range.start, range.length)) {
-            result.inkBounds |= inkOf(glyphs);
-            result.pieces.push_back({glyphs, document.runs[i].colour});
-        }
-    }
+    addPieces(result, shaper, formats, document.runs);
     return result;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/richedit/RtfTokenizer.h"
 
+#include "platform/runtime/TextToInt.h"
+
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -11,17 +14,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 RtfToken token(RtfTokenKind kind, std::string_view name = {})
@@ -82,7 +74,7 @@ RtfToken RtfTokenizer::controlWord()
         }
         if (negative)
             value = -value;
-        word.param = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+        word.param = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
     }
     if (peek() == ' ')
         ++m_pos;
@@ -93,8 +85,8 @@ RtfToken RtfTokenizer::controlSymbol()
 {
     const char symbol = m_source[m_pos++];
     if (symbol == '\'') {
-        const int high = hexValue(peek());
-        const int low = high < 0 ? -1 : hexValue(peek(1));
+        const int high = hexDigitValue(peek());
+        const int low = high < 0 ? -1 : hexDigitValue(peek(1));
         if (low >= 0) {
             m_pos += 2;
             RtfToken hex = token(RtfTokenKind::HexByte);

@@ -2,17 +2,6 @@
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The magnitude of the digits in base 10 or 16, or nothing when a character is
 // not a digit, there are none, or the value passes limit.
 std::optional<std::uint64_t> readDigits(std::string_view digits, unsigned base, std::uint64_t limit)
@@ -21,7 +10,7 @@ std::optional<std::uint64_t> readDigits(std::string_view digits, unsigned base, 
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : digits) {
-        const int d = base == 16 ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int d = base == 16 ? hexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (d < 0)
             return std::nullopt;
         value = value * base + static_cast<unsigned>(d);
@@ -41,6 +30,17 @@ std::size_t hexPrefix(std::string_view s)
 }
 
 } // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 std::optional<std::int32_t> textToInt(std::string_view text)
 {

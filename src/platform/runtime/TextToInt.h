@@ -10,6 +10,9 @@
 // -1). Anything else fails, trailing blanks and an empty text included.
 std::optional<std::int32_t> textToInt(std::string_view text);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hexDigitValue(char c);
+
 // The refresh intervals the edit box accepts, in milliseconds.
 constexpr std::int32_t MinRefreshIntervalMs = 100;
 constexpr std::int32_t MaxRefreshIntervalMs = 10000;

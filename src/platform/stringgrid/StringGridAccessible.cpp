@@ -1,5 +1,6 @@
 #include "platform/stringgrid/StringGridAccessible.h"
 
+#include "platform/forms/AccessibleFactory.h"
 #include "platform/stringgrid/StringGrid.h"
 
 #include <QAccessible>
@@ -455,14 +456,10 @@ QAccessibleInterface *gridFactory(const QString &, QObject *object)
 
 void GridAccessibility::install(StringGrid *grid, const QString &name, CellText text)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(gridFactory), true);
-    (void)factoryInstalled;
     grid->setAccessibleName(name);
     new Relay(grid, std::move(text));
     // An interface made for the grid before it had a relay is not a table.
-    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(grid);
-    if (made && !dynamic_cast<GridTable *>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    answerWithFactory<gridFactory, GridTable>(grid);
 }
 
 void GridAccessibility::setClient(Client c)
