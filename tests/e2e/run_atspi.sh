@@ -9,16 +9,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 source "$here/../lib/netns.sh"
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+source "$here/../lib/a11y.sh"
 
 if [[ ${1:-} != --inside ]]; then
-    command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus-daemon)"
-    [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher is missing (package at-spi2-core)"
-    "$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
+    a11y_require "$python"
     netns_check
     # Everything from here on, Xvfb and both buses included, runs inside the
     # namespace, so their sockets, abstract ones too, are all in one place.
@@ -55,7 +49,4 @@ dbus-run-session -- bash -c '
 ' bash "$python" "$here/atspi_table.py" "$program" "$probe"
 code=$?
 set -e
-if [[ $code -eq 127 ]]; then
-    skip "the session bus does not start"
-fi
-exit $code
+a11y_exit $code

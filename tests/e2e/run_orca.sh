@@ -8,17 +8,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 source "$here/../lib/netns.sh"
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+source "$here/../lib/a11y.sh"
 
 if [[ ${1:-} != --inside ]]; then
-    command -v orca >/dev/null || skip "Orca is missing (package orca)"
-    command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus-daemon)"
-    [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher is missing (package at-spi2-core)"
-    "$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
+    command -v orca >/dev/null || a11y_skip "Orca is missing (package orca)"
+    a11y_require "$python"
     netns_check
     netns_rerun "$(realpath "$1")" "$(realpath "$2")"
 fi
@@ -48,7 +42,4 @@ set +e
 dbus-run-session -- "$python" "$here/orca_speech.py" "$program" "$probe" "$work"
 code=$?
 set -e
-if [[ $code -eq 127 ]]; then
-    skip "the session bus does not start"
-fi
-exit $code
+a11y_exit $code
