@@ -1,7 +1,7 @@
 """Runs the program with Orca and presses the keys a person would; what Orca
 says is read from its debug log's SPEECH OUTPUT lines.
 
-Run on a session bus of its own (run_orca.sh): starts the accessibility bus,
+Run on a session bus of its own with accessibility on (run_orca.sh): starts
 Orca and the program, activates the window, then checks that Orca
 - reads the table when the grid gets the focus,
 - reads a whole row with its time on End and Up, and one cell with its column
@@ -9,7 +9,7 @@ Orca and the program, activates the window, then checks that Orca
 - reads the Show/hide menu's items with their checked state,
 - says nothing while ten and more rows come in at 100 ms,
 and that a clicked row is copied with Ctrl+C although the click took the
-focus from the grid. Exits 77 where the bus or Orca does not start.
+focus from the grid. Exits 77 where Orca does not start.
 """
 import os
 import re
@@ -110,16 +110,6 @@ def wait(condition, seconds=20):
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "150", *names], check=False)
 
-
-def bus(*args):
-    return subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", *args],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
-
-
-if not bus("--print-reply", "/org/a11y/bus", "org.a11y.Bus.GetAddress"):
-    skip("the accessibility bus does not start")
-bus("--type=method_call", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true")
 
 speech = Speech(log_path)
 orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(work, "prefs"), "--debug-file=" + speech.terminal],
