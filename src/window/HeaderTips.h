@@ -26,6 +26,7 @@ private:
     int headerAt(QPoint at) const;
     void hover(QPoint at);
     void openBelow(int col);
+    void announceOpened();
 
     TForm1 &m_form;
     ColumnTip *m_tip;

@@ -8,6 +8,9 @@ Orca and the program, activates the window, then checks that Orca
   header on Left and Right, among them the known rate of the veth pair,
 - reads the Show/hide menu's items with their checked state,
 - says nothing while ten and more rows come in at 100 ms,
+- reads the header tip that F2 opens, its interface and its figures, and the
+  next one's on F2 again, and nothing while it stays open or when Escape
+  closes it,
 and that a clicked row is copied with Ctrl+C although the click took the
 focus from the grid. Exits 77 where Orca does not start.
 """
@@ -41,14 +44,17 @@ class Speech:
     Orca writes its log through a buffer that a file would hold back for
     kilobytes; a terminal gets every line at once. So the log goes to a
     pseudo-terminal, and a thread copies it into the log file as it comes.
+    An utterance of several lines (a tip's figures) continues on indented
+    lines; they are joined with spaces.
     """
 
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?\s*$")
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?\s*$", re.DOTALL)
 
     def __init__(self, path):
         self.path = path
         self.start = 0
         self.lines = []
+        self.utterance = None
         self.lock = threading.Lock()
         master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
@@ -69,11 +75,22 @@ class Speech:
                 for raw in done:
                     line = raw.decode(errors="replace").rstrip("\r")
                     log.write(line + "\n")
-                    m = self.LINE.search(line)
-                    if m:
-                        with self.lock:
-                            self.lines.append(m.group(1))
+                    self.take(line)
                 log.flush()
+
+    def take(self, line):
+        if "SPEECH OUTPUT: '" in line:
+            self.utterance = line
+        elif self.utterance is not None and line.startswith(" "):
+            self.utterance += " " + line.strip()
+        else:
+            self.utterance = None
+            return
+        m = self.LINE.search(self.utterance)
+        if m:
+            self.utterance = None
+            with self.lock:
+                self.lines.append(m.group(1))
 
     def all(self):
         with self.lock:
@@ -245,6 +262,25 @@ try:
     rows = cells.nRows
     check("ten rows come in at 100 ms", wait(lambda: cells.nRows >= rows + 10))
     check(f"and Orca says nothing meanwhile ({speech.since()})", speech.since() == [])
+
+    # F2 on the grid: the first shown interface's tip, then the next one's,
+    # each its name and its figures; nothing while the tip stays open.
+    figures = (r"\. Peak: in \d+, out \d+ packets per second Average: in [\d.]+, out [\d.]+ packets "
+               r"per second Total: in \d+, out \d+ packets \d+ rows over .*")
+    for name in headers[1:3]:
+        speech.mark()
+        keys("F2")
+        said = speech.wait_for(f"^tool tip {name}" + figures)
+        check(f"F2: the tip of {name}, its name and its peak, average and total ({speech.since()})",
+              said is not None)
+    speech.mark()
+    rows = cells.nRows
+    check("the tip stays open while fifty rows come in at 100 ms", wait(lambda: cells.nRows >= rows + 50, 30))
+    check(f"and nothing is said meanwhile ({speech.since()})", speech.since() == [])
+    keys("Escape")
+    rows = cells.nRows
+    wait(lambda: cells.nRows >= rows + 5)
+    check(f"Escape closes the tip silently ({speech.since()})", speech.since() == [])
 finally:
     for p in (proc, orca):
         p.terminate()

@@ -84,6 +84,10 @@ bool toolActive()
 }
 void tellTool(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::DescriptionChanged) {
+        g_told.push_back({event->type(), event->accessibleInterface()->text(QAccessible::Description)});
+        return;
+    }
     if (event->type() == QAccessible::Focus || event->type() == QAccessible::SelectionAdd ||
         event->type() == QAccessible::SelectionRemove) {
         QAccessibleInterface *cell = event->accessibleInterface();
@@ -583,6 +587,40 @@ TEST_F(Access, HeaderTipsOpenOnAnInactiveWindow)
     EXPECT_EQ(tip->description(), "wlan0");
     QTest::mouseMove(viewport, form->grid->cellRect(2, 1).center());
     EXPECT_FALSE(tip->isVisible()) << "off the header it closes";
+}
+
+// The tip is a tool tip whose name is its text and whose description is its
+// figures. F2 announces it under a new interface each time, so that a screen
+// reader takes it for a new focus (the events are the Orca test's: offscreen,
+// QAccessible is never active); the figures it follows change its texts.
+TEST_F(Access, TheTipIsAToolTipNamedByItsText)
+{
+    for (DWORD step : {0, 0, 0, 100, 100, 100})
+        tick(step);
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(tip);
+    EXPECT_EQ(first->role(), QAccessible::ToolTip);
+    EXPECT_EQ(name(first), "eth0. " + tip->figuresText());
+    EXPECT_TRUE(name(first).startsWith("eth0. Peak: in 100, out 100 packets per second\n"));
+    EXPECT_EQ(first->text(QAccessible::Description), tip->figuresText());
+    const QAccessible::Id eth0 = QAccessible::uniqueId(first);
+
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    QAccessibleInterface *second = QAccessible::queryAccessibleInterface(tip);
+    EXPECT_NE(QAccessible::uniqueId(second), eth0) << "a new interface for the next tip";
+    EXPECT_TRUE(name(second).startsWith("wlan0. Peak: in 200, out 100 packets per second\n"))
+        << name(second).toStdString();
+
+    tick(100);
+    QTest::qWait(1200); // the tip follows the new row
+    EXPECT_TRUE(name(second).contains("7 rows")) << name(second).toStdString();
+
+    // The time column's tip and an empty table's have their description alone.
+    ASSERT_NE(hover(*form, 0, 0), nullptr);
+    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(tip)), "Time");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), "");
 }
 
 } // namespace
