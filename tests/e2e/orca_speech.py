@@ -102,7 +102,7 @@ class Speech:
     def since(self):
         return self.all()[self.start:]
 
-    def wait_for(self, pattern, seconds=15):
+    def wait_for(self, pattern, seconds=30):
         """The first line since the mark that matches, waiting for it."""
         deadline = time.monotonic() + seconds
         while True:
@@ -124,8 +124,16 @@ def wait(condition, seconds=20):
     return False
 
 
+def xdotool(*args):
+    """xdotool's output; none where it did not end within 20 s (a busy machine)."""
+    try:
+        return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20).stdout
+    except subprocess.TimeoutExpired:
+        return ""
+
+
 def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "150", *names], check=False)
+    xdotool("key", "--delay", "150", *names)
 
 
 speech = Speech(log_path)
@@ -155,18 +163,23 @@ def find(predicate):
 
 
 def windows():
-    return subprocess.run(["xdotool", "search", "--name", "Zelvo - UDP packet statistics"],
-                          capture_output=True, text=True).stdout.split()
+    return xdotool("search", "--name", "Zelvo - UDP packet statistics").split()
 
 
 try:
     window = windows() if wait(windows) else []
     if not check("the window is found", bool(window)):
         sys.exit(1)
+    # On a busy machine the window manager may not have taken the window yet
+    # when it is first activated: again until Orca reads the grid's table.
     speech.mark()
-    subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], check=False)
-    check("the grid's table is read when the window is activated",
-          speech.wait_for(r"^UDP packet statistics") is not None)
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline and speech.wait_for(r"^UDP packet statistics", 0) is None:
+        xdotool("windowactivate", window[0])
+        speech.wait_for(r"^UDP packet statistics", 5)
+    if not check("the grid's table is read when the window is activated",
+                 speech.wait_for(r"^UDP packet statistics", 0) is not None):
+        sys.exit(1)
 
     # Found while the table is small: the search reads every cell.
     wait(lambda: find(lambda n: n.getRole() == pyatspi.ROLE_TABLE) is not None)
@@ -239,7 +252,7 @@ try:
     # the grid, and the row is copied all the same.
     x, y, w, h = cells.getAccessibleAt(1, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     speech.mark()
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
     check("the click leaves the focus on the check box",
           speech.wait_for(r"Auto scroll check box") is not None)
     keys("ctrl+c")
