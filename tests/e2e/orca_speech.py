@@ -256,7 +256,14 @@ try:
     check("the click leaves the focus on the check box",
           speech.wait_for(r"Auto scroll check box") is not None)
     keys("ctrl+c")
-    pasted = subprocess.run([probe], capture_output=True, text=True, timeout=20).stdout.split("\n")
+    pasted = [""]
+
+    def paste():
+        # Until the program has taken the key: nothing was copied before.
+        pasted[:] = subprocess.run([probe], capture_output=True, text=True, timeout=20).stdout.split("\n")
+        return pasted[0] != ""
+
+    wait(paste)
     check(f"Ctrl+C after the click copies the header line and the clicked row ({pasted})",
           pasted[0] == "\t".join(["Time"] + [f"{h} {d}" for h in headers[1:] for d in ("in", "out")])
           and len(pasted) == 2
