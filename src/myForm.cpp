@@ -326,6 +326,13 @@ void TForm1::lblClearMouseLeave(TLabel *Sender)
 
 void TForm1::Label3Click()
 {
+    fillShowHideMenu();
+    const QPoint at = QCursor::pos();
+    mnuShowHide->popup(QPoint(at.x(), at.y() + 5));
+}
+
+void TForm1::fillShowHideMenu()
+{
     mnuShowHide->clear();
     for (const ShowHideItem &item : showHideItems(Cells)) {
         // Shown as it is: "&" is no access-letter marker here.
@@ -338,8 +345,6 @@ void TForm1::Label3Click()
         connect(action, &QAction::triggered, this,
                 guard([this, tag, checked] { ShowHideItemClick(tag, checked); }));
     }
-    const QPoint at = QCursor::pos();
-    mnuShowHide->popup(QPoint(at.x(), at.y() + 5));
 }
 
 void TForm1::ShowHideItemClick(int Tag, bool Checked)

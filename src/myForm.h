@@ -60,6 +60,9 @@ public:
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
+    // The Show/hide menu's items as Label3Click makes them, for the keys that
+    // open it elsewhere.
+    void fillShowHideMenu();
     void ShowHideItemClick(int Tag, bool Checked);
     void chkAutoFitClick();
     void txtIntervalChange();

@@ -1,6 +1,9 @@
 #include "window/ColumnTip.h"
 
+#include "platform/forms/AccessibleFactory.h"
+
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,6 +154,37 @@ QString bitRate(std::uint64_t bytes, std::uint64_t spanMs)
     return rate(bits) + ' ' + QLatin1String(units[unit]);
 }
 
+// The tip as a tool tip, the role Qt gives its own. Its texts are read when a
+// tool asks, so that the figures the tip follows change them without an
+// event that a screen reader would speak.
+class TipInterface : public QAccessibleWidget {
+public:
+    explicit TipInterface(ColumnTip *tip) : QAccessibleWidget(tip, QAccessible::ToolTip) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *tip = static_cast<const ColumnTip *>(widget());
+        if (tip->column() < 0)
+            return QAccessibleWidget::text(t);
+        const QString figures = tip->plotRect().isEmpty() ? QString() : tip->figuresText();
+        // Orca says a tool tip's name, then its description unless the name
+        // holds it, and no description at all after another tip: with the
+        // figures in the name they are said once, and every time.
+        if (t == QAccessible::Name)
+            return figures.isEmpty() ? tip->description()
+                                     : tip->description() + QStringLiteral(". ") + figures;
+        if (t == QAccessible::Description)
+            return figures;
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *tipFactory(const QString &, QObject *object)
+{
+    auto *tip = qobject_cast<ColumnTip *>(object);
+    return tip ? new TipInterface(tip) : nullptr;
+}
+
 } // namespace
 
 ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
@@ -163,6 +197,7 @@ ColumnTip::ColumnTip(const TrafficTable &table, QWidget *parent)
     setForegroundRole(QPalette::ToolTipText);
     setAutoFillBackground(true);
     setAccessibleName(QStringLiteral("Interface history"));
+    answerWithFactory<tipFactory, TipInterface>(this);
     m_follow.setInterval(1000);
     connect(&m_follow, &QTimer::timeout, this, [this] { follow(); });
 }
@@ -176,6 +211,7 @@ QSize ColumnTip::plotSize() const
 
 void ColumnTip::showFor(int col, QPoint at)
 {
+    const bool reopened = isVisible();
     m_col = col;
     m_rows = -1;
     compute();
@@ -183,6 +219,12 @@ void ColumnTip::showFor(int col, QPoint at)
     show();
     raise();
     m_follow.start();
+    // Shown already, it is not shown again: a tool hears of the new tip as of
+    // a tip that appears.
+    if (reopened && isVisible()) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void ColumnTip::follow()
@@ -216,8 +258,6 @@ void ColumnTip::compute()
         m_firstTime = QString::fromStdString(m_table.cell(0, 1));
         m_lastTime = QString::fromStdString(m_table.cell(0, m_rows - 1));
     }
-    setAccessibleDescription(m_description +
-                             (m_spans.empty() ? QString() : QStringLiteral(". ") + figuresText()));
 
     const QFontMetrics fm(font());
     int width = fm.horizontalAdvance(m_description);

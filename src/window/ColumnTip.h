@@ -7,6 +7,12 @@
 // empty table.
 // Computed when it opens and, while it is open, again at most once a second
 // when rows came or went; never on a tick.
+//
+// To assistive tools it is a tool tip whose name is its text, the interface's
+// description and then the figures, a line each, and whose description is
+// the figures; opening it (also for another column while it is open) is
+// announced as a tool tip's showing is, and the figures it follows change
+// its texts unannounced.
 
 #include "table/ColumnPlot.h"
 
@@ -29,7 +35,7 @@ public:
     int column() const { return m_col; }
 
     QString description() const { return m_description; }
-    // The figures as words, also the tip's accessible description.
+    // The figures as words, as the tip shows them.
     QString figuresText() const;
     // The losses line alone, the last of the figures.
     QString lossesText() const;

@@ -5,6 +5,7 @@
 #include "platform/stringgrid/StringGrid.h"
 #include "window/ColumnTip.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 
@@ -13,6 +14,9 @@
 HeaderTips::HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
 {
     form.grid->viewport()->installEventFilter(this);
+    // A monitor is mostly looked at while one works in another window; Qt
+    // sends tooltip events to inactive windows only with this attribute.
+    form.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void HeaderTips::stepTip()
@@ -23,6 +27,7 @@ void HeaderTips::stepTip()
         const int col = (from + i - 1) % (cells.colCount() - 1) + 1;
         if (cells.isShown(col)) {
             openBelow(col);
+            announceOpened();
             return;
         }
     }
@@ -65,6 +70,21 @@ void HeaderTips::hover(QPoint at)
         return;
     }
     m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(at + QPoint(2, 16)));
+}
+
+// A tip that the keyboard opened is announced as the focus, the way a screen
+// reader follows what a key brought up (Orca says a tool tip's showing only
+// when its user has asked for tool tips); the keys stay with the window, and
+// the next move of the grid's current cell takes the focus back. Made anew
+// each time: a screen reader says nothing of a focus it already has.
+void HeaderTips::announceOpened()
+{
+    if (!m_tip->isVisible())
+        return;
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(m_tip))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessibleEvent focus(m_tip, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void HeaderTips::openBelow(int col)

@@ -1,7 +1,8 @@
 #pragma once
 // Hovering a header cell opens its tip: the whole description, which a narrow
 // column cuts off, and the interface's plot. Other cells have no tip; moving
-// off the header or out of the grid closes it.
+// off the header or out of the grid closes it. Tips open on an inactive
+// window too.
 
 #include <QObject>
 #include <QPoint>
@@ -25,6 +26,7 @@ private:
     int headerAt(QPoint at) const;
     void hover(QPoint at);
     void openBelow(int col);
+    void announceOpened();
 
     TForm1 &m_form;
     ColumnTip *m_tip;

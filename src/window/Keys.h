@@ -2,14 +2,17 @@
 // The window's keys, beside the mouse:
 //   F1                      the about box (as a double click on the grid)
 //   Ctrl+L                  clears the grid (as "Clear grid")
-//   Menu or Shift+F10       on the focused grid: the Show/hide menu, below the
-//                           selected row
-//   Ctrl+C (Copy)           on the focused grid: the header line and the
-//                           selected row, as tab-separated text
-//   Ctrl+Shift+C            on the focused grid: the header line and every row
-//   F2                      on the focused grid: the tip of the first shown
-//                           interface column, then of the next one
-//   Escape                  on the focused grid: closes the tip
+// and the grid's, wherever the focus is in the window but the interval edit
+// (a click on the grid leaves the focus on "Auto scroll"):
+//   Menu or Shift+F10       the Show/hide menu, once, below the selected row
+//   Ctrl+C (Copy)           the header line and the selected row, as
+//                           tab-separated text
+//   Ctrl+Shift+C            the header line and every row
+//   F2                      the tip of the first shown interface column, then
+//                           of the next one
+//   Escape                  closes the tip
+// On the focused grid itself, the arrows, Page Up, Page Down, Home and End move
+// its current cell (platform/stringgrid/StringGrid.h).
 
 class HeaderTips;
 class TForm1;

@@ -62,6 +62,19 @@ struct Heard {
 };
 std::vector<Heard> g_heard;
 
+// A focus or selection event as a tool hears it: its kind and the text of the
+// cell it names (with the cell's column header for the focus).
+struct Told {
+    QAccessible::Event type;
+    QString text;
+    bool operator==(const Told &o) const { return type == o.type && text == o.text; }
+};
+std::ostream &operator<<(std::ostream &out, const Told &t)
+{
+    return out << "{" << t.type << ", " << t.text.toStdString() << "}";
+}
+std::vector<Told> g_told;
+
 // A tool as QAccessible would serve it: the table hears of its model's change
 // first, then the tool is told.
 bool g_toolActive = false;
@@ -71,6 +84,19 @@ bool toolActive()
 }
 void tellTool(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::DescriptionChanged) {
+        g_told.push_back({event->type(), event->accessibleInterface()->text(QAccessible::Description)});
+        return;
+    }
+    if (event->type() == QAccessible::Focus || event->type() == QAccessible::SelectionAdd ||
+        event->type() == QAccessible::SelectionRemove) {
+        QAccessibleInterface *cell = event->accessibleInterface();
+        QString text = cell->text(QAccessible::Name);
+        if (event->type() == QAccessible::Focus && cell->tableCellInterface())
+            text = cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name) + " " +
+                   text;
+        g_told.push_back({event->type(), text});
+    }
     if (event->type() != QAccessible::TableModelChanged)
         return;
     auto *e = static_cast<QAccessibleTableModelChangeEvent *>(event);
@@ -95,6 +121,7 @@ protected:
         GridAccessibility::setClient({QAccessible::isActive, QAccessible::updateAccessibility});
         g_toolActive = false;
         g_heard.clear();
+        g_told.clear();
     }
     void tick(DWORD step)
     {
@@ -429,6 +456,171 @@ TEST_F(Access, AnEmptyTableTipsItsDescriptionAlone)
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->description(), "eth0");
     EXPECT_TRUE(tip->plotRect().isEmpty());
+}
+
+// The current cell moves with the keys and a tool hears of every move as
+// from an item view: the selection's change, then the focus on the cell.
+TEST_F(Access, TheCurrentCellFollowsTheKeysAndTheTickStaysSilent)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    g_toolActive = true;
+    for (DWORD step : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+        tick(step * step);
+    ASSERT_EQ(form->Cells.row(), 10);
+    for (int i = 0; i < 10; ++i)
+        tick(100 + i);
+    EXPECT_TRUE(g_told.empty()) << "the tick moves the current row silently";
+    // 20 rows: the newest is 20; wlan0 moved 2 * 9 = 18 packets at row 20.
+    const auto t = [&](int row) { return QString::fromStdString(time(row)); };
+    using A = QAccessible;
+    struct Step {
+        Qt::Key key;
+        std::vector<Told> told;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, {{A::SelectionRemove, t(20)}, {A::SelectionAdd, t(19)}, {A::Focus, "Time " + t(19)}}},
+        {Qt::Key_Right, {{A::Focus, "eth0 in: 1; out: 1"}}},
+        {Qt::Key_Right, {{A::Focus, "wlan0 in: 2; out: 1"}}},
+        {Qt::Key_Down,
+         {{A::SelectionRemove, t(19)}, {A::SelectionAdd, t(20)}, {A::Focus, "wlan0 in: 2; out: 1"}}},
+        {Qt::Key_Home,
+         {{A::SelectionRemove, t(20)}, {A::SelectionAdd, t(1)}, {A::Focus, "wlan0 in: 0; out: 0"}}},
+        {Qt::Key_PageDown, {}}, // checked by its row below
+        {Qt::Key_End, {}},
+        {Qt::Key_End, {{A::Focus, "wlan0 in: 2; out: 1"}}}, // heard again where it already is
+        {Qt::Key_Left, {{A::Focus, "eth0 in: 1; out: 1"}}},
+        {Qt::Key_Left, {{A::Focus, "Time " + t(20)}}},
+        {Qt::Key_Left, {}}, // no column before the time: nothing moves
+    };
+    for (const Step &step : steps) {
+        g_told.clear();
+        const int before = form->Cells.row();
+        QTest::keyClick(form->grid, step.key);
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        if (step.key == Qt::Key_PageDown || (step.key == Qt::Key_End && before != 20)) {
+            ASSERT_EQ(g_told.size(), 3u);
+            EXPECT_EQ(g_told[2].type, A::Focus);
+            EXPECT_TRUE(g_told[2].text.startsWith("wlan0 ")) << g_told[2].text.toStdString();
+            EXPECT_GT(form->Cells.row(), before);
+            continue;
+        }
+        EXPECT_EQ(g_told, step.told);
+    }
+    QAccessibleInterface *focused = table()->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(name(focused), t(20));
+    EXPECT_TRUE(focused->state().focused);
+    EXPECT_FALSE(table()->tableInterface()->cellAt(19, 1)->state().focused);
+
+    g_told.clear();
+    tick(200);
+    EXPECT_EQ(form->Cells.row(), 21) << "auto scroll";
+    EXPECT_TRUE(g_told.empty());
+    EXPECT_EQ(name(table()->focusChild()), t(21)) << "the current row followed";
+}
+
+// A click hides and shows the grid (its full repaint), so the focus leaves
+// it; the grid's keys still act from the rest of the window.
+TEST_F(Access, TheGridsKeysWorkAfterAClick)
+{
+    tick(0);
+    tick(3);
+    tick(7);
+    const QRect second = form->grid->cellRect(1, 2);
+    QTest::mouseClick(form->grid->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(form->Cells.row(), 2);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(focus, form->grid) << "the click gave the focus away, as designed";
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "Time\teth0 in\teth0 out\twlan0 in\twlan0 out\tlo in\tlo out\n" + time(2) +
+                  "\t3\t3\t6\t3\t9\t3");
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count('\n'), 3);
+
+    QTest::keyClick(focus, Qt::Key_F2);
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    EXPECT_EQ(tip->description(), "eth0");
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(tip->isVisible());
+
+    int opened = 0;
+    const auto counter = QObject::connect(form->mnuShowHide, &QMenu::aboutToShow, [&] { ++opened; });
+    for (auto [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        opened = 0;
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_EQ(opened, 1) << "the menu opens once";
+        EXPECT_TRUE(form->mnuShowHide->isVisible());
+        EXPECT_EQ(form->mnuShowHide->activeAction(), form->mnuShowHide->actions().value(0));
+        form->mnuShowHide->hide();
+    }
+    QObject::disconnect(counter);
+
+    // In the interval edit the keys are the edit's own.
+    form->txtInterval->setFocus();
+    QTest::keyClick(form->txtInterval, Qt::Key_F2);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+// The mouse resting on a header opens its tip although another window is active.
+TEST_F(Access, HeaderTipsOpenOnAnInactiveWindow)
+{
+    tick(0);
+    tick(1);
+    QWidget other;
+    other.setGeometry(form->geometry().translated(form->width() + 20, 0));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form->isActiveWindow());
+
+    QWidget *viewport = form->grid->viewport();
+    QTest::mouseMove(viewport, form->grid->cellRect(2, 0).center());
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip->isVisible(); }, 5000));
+    EXPECT_EQ(tip->description(), "wlan0");
+    QTest::mouseMove(viewport, form->grid->cellRect(2, 1).center());
+    EXPECT_FALSE(tip->isVisible()) << "off the header it closes";
+}
+
+// The tip is a tool tip whose name is its text and whose description is its
+// figures. F2 announces it under a new interface each time, so that a screen
+// reader takes it for a new focus (the events are the Orca test's: offscreen,
+// QAccessible is never active); the figures it follows change its texts.
+TEST_F(Access, TheTipIsAToolTipNamedByItsText)
+{
+    for (DWORD step : {0, 0, 0, 100, 100, 100})
+        tick(step);
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    auto *tip = form->findChild<ColumnTip *>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(tip);
+    EXPECT_EQ(first->role(), QAccessible::ToolTip);
+    EXPECT_EQ(name(first), "eth0. " + tip->figuresText());
+    EXPECT_TRUE(name(first).startsWith("eth0. Peak: in 100, out 100 packets per second\n"));
+    EXPECT_EQ(first->text(QAccessible::Description), tip->figuresText());
+    const QAccessible::Id eth0 = QAccessible::uniqueId(first);
+
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    QAccessibleInterface *second = QAccessible::queryAccessibleInterface(tip);
+    EXPECT_NE(QAccessible::uniqueId(second), eth0) << "a new interface for the next tip";
+    EXPECT_TRUE(name(second).startsWith("wlan0. Peak: in 200, out 100 packets per second\n"))
+        << name(second).toStdString();
+
+    tick(100);
+    QTest::qWait(1200); // the tip follows the new row
+    EXPECT_TRUE(name(second).contains("7 rows")) << name(second).toStdString();
+
+    // The time column's tip and an empty table's have their description alone.
+    ASSERT_NE(hover(*form, 0, 0), nullptr);
+    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(tip)), "Time");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), "");
 }
 
 } // namespace

@@ -201,6 +201,11 @@ void StringGrid::takeShape()
         m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, rowCount});
     m_fixedRows = fixedRows;
     m_rowCount = rowCount;
+    // A current column that went or was hidden gives way to the first shown one.
+    if (m_currentCol >= cols || m_widths[static_cast<std::size_t>(m_currentCol)] <= 0) {
+        const auto shown = std::find_if(m_widths.begin(), m_widths.end(), [](int w) { return w > 0; });
+        m_currentCol = shown == m_widths.end() ? 0 : static_cast<int>(shown - m_widths.begin());
+    }
 }
 
 void StringGrid::updateScrollBars()
@@ -406,38 +411,76 @@ void StringGrid::selectRow(int row)
         m_model->setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
 }
 
+void StringGrid::moveCurrent(int col, int row)
+{
+    if (!m_model)
+        return;
+    const int fromCol = m_currentCol;
+    const int fromRow = m_model->row();
+    m_currentCol = col;
+    selectRow(row);
+    emit currentCellMoved(fromCol, fromRow);
+}
+
+int StringGrid::shownColumnBeside(int step) const
+{
+    for (int c = m_currentCol + step; c >= 0 && c < static_cast<int>(m_widths.size()); c += step)
+        if (m_widths[static_cast<std::size_t>(c)] > 0)
+            return c;
+    return -1;
+}
+
+void StringGrid::scrollToColumn(int col)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int left = colLeft(col);
+    const int right = m_colRight[static_cast<std::size_t>(col)];
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + viewport()->width())
+        bar->setValue(std::min(left, right - viewport()->width()));
+}
+
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
     const int row = m_model ? m_model->row() : 0;
     const int page = pageRows();
     switch (event->key()) {
     case Qt::Key_Up:
-        selectRow(row - 1);
+        moveCurrent(m_currentCol, row - 1);
         break;
     case Qt::Key_Down:
-        selectRow(row + 1);
+        moveCurrent(m_currentCol, row + 1);
         break;
     case Qt::Key_PageUp:
         // The view moves by a page as well, so the row keeps its place on screen.
         setTopRow(topRow() - page);
-        selectRow(row - page);
+        moveCurrent(m_currentCol, row - page);
         break;
     case Qt::Key_PageDown:
         setTopRow(topRow() + page);
-        selectRow(row + page);
+        moveCurrent(m_currentCol, row + page);
         break;
     case Qt::Key_Home:
-        selectRow(m_fixedRows);
+        moveCurrent(m_currentCol, m_fixedRows);
         break;
     case Qt::Key_End:
-        selectRow(m_rowCount - 1);
+        moveCurrent(m_currentCol, m_rowCount - 1);
         break;
     case Qt::Key_Left:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Right: {
+        const bool left = event->key() == Qt::Key_Left;
+        const int col = shownColumnBeside(left ? -1 : 1);
+        // At the first or last shown column the keys scroll as they always did.
+        if (col < 0) {
+            horizontalScrollBar()->triggerAction(left ? QAbstractSlider::SliderSingleStepSub
+                                                      : QAbstractSlider::SliderSingleStepAdd);
+            break;
+        }
+        scrollToColumn(col);
+        moveCurrent(col, row);
         break;
-    case Qt::Key_Right:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
+    }
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -468,7 +511,7 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
     const int row = rowAt(pos.y());
     const int x = pos.x() + horizontalScrollBar()->value();
     if (row >= m_fixedRows && x >= 0 && x < m_colRight.back())
-        selectRow(row);
+        moveCurrent(colFrom(x), row);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent *event)

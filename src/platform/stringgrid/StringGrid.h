@@ -31,6 +31,12 @@
 // the owner sets to its own error handling (the window: the application's
 // error box). A callback that fails there ends that repaint.
 //
+// The current cell: the model's selected row and one shown column, which
+// only the keyboard and the mouse move (Left and Right among the shown
+// columns, the other keys and a click as they select the row) and which looks
+// like every other cell. Each such move emits currentCellMoved; a row selected
+// through the model (a tick's auto scroll) moves the current row silently.
+//
 // Lifetime: the grid observes its model. Either may go first: a model that is
 // destroyed tells the grid, which from then on shows an empty grid.
 
@@ -92,6 +98,9 @@ public:
     void setTopRow(int row);
     // Non-fixed rows that are fully visible (at most those from topRow() on).
     int visibleRowCount() const;
+    // The current cell's column: a shown one (0 while none is).
+    int currentColumn() const { return m_currentCol; }
+
     // Where a cell is painted, in viewport pixels (possibly beyond the
     // viewport's bottom or sides); empty for a hidden column, a row scrolled
     // off above, or an index out of range.
@@ -110,6 +119,11 @@ public:
     void gridShapeChanged() override;
     void gridRowSelected(int row) override;
     void gridModelDestroyed() override;
+
+signals:
+    // A key or a click moved the current cell (End on the last row too) from
+    // (fromCol, fromRow); the new one is (currentColumn(), model().row()).
+    void currentCellMoved(int fromCol, int fromRow);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -145,6 +159,11 @@ private:
     void clearOutsideCells(QPainter &painter, const QRect &area);
     void flush();
     void selectRow(int row);
+    // Moves the current cell as a key or a click does, and says so.
+    void moveCurrent(int col, int row);
+    // The shown column `step` columns away from the current one, or -1.
+    int shownColumnBeside(int step) const;
+    void scrollToColumn(int col);
     void updateHoverCursor(QPoint pos);
     // Runs a callback through runCallback; false if it failed.
     bool run(const std::function<void()> &call) const;
@@ -159,6 +178,7 @@ private:
     std::vector<int> m_colRight;
     int m_rowCount = 0;
     int m_fixedRows = 0;
+    int m_currentCol = 0;
 
     // What must be repainted since the last flush.
     int m_suspended = 0;

@@ -20,6 +20,9 @@ GridAccessibility::Client &client()
     return c;
 }
 
+// Makes the cell at (row, column) anew, under another id.
+void renewCell(StringGrid *grid, int row, int column);
+
 // Observes the grid's model beside the grid and, while a tool listens, tells
 // it what a change did to the table. Goes with its grid (a child of it).
 class Relay : public QObject, public GridObserver {
@@ -30,6 +33,8 @@ public:
         : QObject(grid), m_grid(grid), m_model(&grid->model()), m_text(std::move(text))
     {
         m_model->addObserver(this);
+        connect(grid, &StringGrid::currentCellMoved, this, &Relay::announceCurrentCell);
+        grid->installEventFilter(this);
     }
     ~Relay() override
     {
@@ -68,7 +73,56 @@ public:
         }
     }
 
+protected:
+    // The grid's focus event (the whole table) comes after its focus-in event;
+    // the current cell's follows it, so that a tool that comes back to the
+    // table hears where it is.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && client().active())
+            QMetaObject::invokeMethod(
+                this, [this] { announceCurrentCell(m_grid->currentColumn(), m_model ? m_model->row() : 0); },
+                Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
+    // What an item view sends when a person moves its current cell: the
+    // selection's change, then the focus on the cell (its child index in the
+    // table: the header cells first, then row by row).
+    void announceCurrentCell(int /*fromCol*/, int fromRow)
+    {
+        if (!m_model || !m_grid->hasFocus() || !client().active())
+            return;
+        const std::vector<int> &cols = m_model->shownColumns();
+        const auto column = std::find(cols.begin(), cols.end(), m_grid->currentColumn());
+        const int row = m_model->row();
+        if (column == cols.end() || row < 1)
+            return;
+        const int count = static_cast<int>(cols.size());
+        const int focus = static_cast<int>(column - cols.begin());
+        if (row != fromRow) {
+            if (fromRow >= 1 && fromRow < m_model->rowCount())
+                announceChild(QAccessible::SelectionRemove, fromRow * count);
+            announceChild(QAccessible::SelectionAdd, row * count);
+        }
+        // A tool says nothing when the focus goes to the cell it already has:
+        // End on the newest row, or a key that lands where the tick moved the
+        // current row away from. Under a new id the cell is heard again.
+        if (row == m_focusRow && focus == m_focusColumn)
+            renewCell(m_grid, row - 1, focus);
+        m_focusRow = row;
+        m_focusColumn = focus;
+        announceChild(QAccessible::Focus, row * count + focus);
+    }
+
+    void announceChild(QAccessible::Event type, int child)
+    {
+        QAccessibleEvent event(m_grid, type);
+        event.setChild(child);
+        client().announce(&event);
+    }
+
     void announceShape()
     {
         const int rows = m_model->rowCount() - 1;
@@ -101,6 +155,9 @@ private:
     unsigned m_generation = 0;
     bool m_known = false;
     int m_rows = 0;
+    // The cell the focus was last announced on (grid row, table column).
+    int m_focusRow = -1;
+    int m_focusColumn = -1;
     // The shown columns as the tool last heard of them.
     std::vector<int> m_cols;
 };
@@ -137,6 +194,11 @@ public:
     bool isSelected() const override
     {
         return m_row >= 0 && m_grid && m_grid->hasModel() && m_grid->model().row() == m_row + 1;
+    }
+    // The grid's current cell while the grid has the focus.
+    bool isFocused() const
+    {
+        return isSelected() && m_grid->hasFocus() && gridColumn() == m_grid->currentColumn();
     }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
@@ -210,6 +272,16 @@ public:
         return nullptr;
     }
 
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!grid()->hasFocus())
+            return nullptr;
+        const std::vector<int> &cols = model().shownColumns();
+        const auto column = std::find(cols.begin(), cols.end(), grid()->currentColumn());
+        return column == cols.end() ? nullptr
+                                    : cellAt(model().row() - 1, static_cast<int>(column - cols.begin()));
+    }
+
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
@@ -278,7 +350,7 @@ public:
             dropCells();
             m_generation = m_relay->generation();
         }
-        const quint64 key = (quint64(quint32(row + 1)) << 32) | quint32(column);
+        const quint64 key = cellKey(row, column);
         if (const auto found = m_cells.constFind(key); found != m_cells.constEnd())
             return QAccessible::accessibleInterface(*found);
         auto *made = new GridCell(grid(), row, column);
@@ -286,7 +358,21 @@ public:
         return made;
     }
 
+    void renewCell(int row, int column)
+    {
+        const auto found = m_cells.find(cellKey(row, column));
+        if (found == m_cells.end())
+            return;
+        QAccessible::deleteAccessibleInterface(*found);
+        m_cells.erase(found);
+    }
+
 private:
+    static quint64 cellKey(int row, int column)
+    {
+        return (quint64(quint32(row + 1)) << 32) | quint32(column);
+    }
+
     void dropCells() const
     {
         for (QAccessible::Id id : std::as_const(m_cells))
@@ -303,6 +389,11 @@ private:
 GridTable *tableOf(StringGrid *grid)
 {
     return static_cast<GridTable *>(QAccessible::queryAccessibleInterface(grid));
+}
+
+void renewCell(StringGrid *grid, int row, int column)
+{
+    tableOf(grid)->renewCell(row, column);
 }
 
 bool GridCell::isValid() const
@@ -340,7 +431,9 @@ QAccessible::State GridCell::state() const
         return s;
     }
     s.selectable = m_row >= 0;
+    s.focusable = m_row >= 0;
     s.selected = isSelected();
+    s.focused = isFocused();
     s.invisible = rect().isEmpty();
     return s;
 }
