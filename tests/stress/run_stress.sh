@@ -163,7 +163,9 @@ check_no_box() {
     local found
     found=$(boxes)
     [[ -z $found ]] && return 0
-    fail "an error box appeared after: $1"
+    # The about box and an error box share the title; the size tells them
+    # apart in the log (the about text is two paragraphs wide).
+    fail "an error box appeared after: $1 ($(for b in $found; do xdotool getwindowgeometry "$b" | awk '/Geometry:/{printf "%s ", $2}'; done))"
     for b in $found; do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
     xsession_wait_until '[[ -z $(boxes) ]]' 100
 }
