@@ -47,6 +47,7 @@ win=$(xsession_wait_window "Zelvo - UDP packet statistics" 15) || {
 
 RANDOM=$seed
 failures=0
+trail=
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
@@ -166,6 +167,7 @@ check_no_box() {
     # The about box and an error box share the title; the size tells them
     # apart in the log (the about text is two paragraphs wide).
     fail "an error box appeared after: $1 ($(for b in $found; do xdotool getwindowgeometry "$b" | awk '/Geometry:/{printf "%s ", $2}'; done))"
+    echo "  the actions before it, with the seconds they began at:$trail"
     for b in $found; do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
     xsession_wait_until '[[ -z $(boxes) ]]' 100
 }
@@ -296,6 +298,7 @@ run_actions() {
         alive || return
         a=${actions[RANDOM % ${#actions[@]}]}
         [[ $a != act_resize && ($CW -lt 260 || $CH -lt 90) ]] && a=act_resize
+        trail="${trail: -400} $SECONDS:$a"
         $a
         check_no_box "$a"
         sleep 0.$(rand 0 3)
