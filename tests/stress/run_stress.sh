@@ -164,9 +164,14 @@ check_no_box() {
     local found
     found=$(boxes)
     [[ -z $found ]] && return 0
-    # The about box and an error box share the title; the size tells them
-    # apart in the log (the about text is two paragraphs wide).
-    fail "an error box appeared after: $1 ($(for b in $found; do xdotool getwindowgeometry "$b" | awk '/Geometry:/{printf "%s ", $2}'; done))"
+    # The about box and an error box share the title; the log tells them
+    # apart: the about text is two paragraphs wide, and only the about box
+    # belongs to the main window (WM_TRANSIENT_FOR).
+    fail "an error box appeared after: $1 ($(for b in $found; do
+        xdotool getwindowgeometry "$b" | awk '/Geometry:/{printf "%s", $2}'
+        xprop -id "$b" WM_TRANSIENT_FOR | sed -n 's/.*window id # / transient for /p'
+        echo -n "; "
+    done)the main window $(printf 0x%x "$win"))"
     echo "  the actions before it, with the seconds they began at:$trail"
     for b in $found; do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
     xsession_wait_until '[[ -z $(boxes) ]]' 100
