@@ -93,7 +93,8 @@ type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
     xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
-        echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1')"
+        echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1';" \
+            "the focus on $(xdotool getwindowfocus 2>/dev/null), the main window $win, $(boxes | wc -l) boxes)"
     xdotool key ctrl+a BackSpace "${typing[@]}"
 }
 
