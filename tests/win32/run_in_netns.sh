@@ -25,7 +25,7 @@ netns_veth_pair zwsend zwrecv
 
 cd "$work"
 ZELVO_VETH_SENDER=zwsend ZELVO_VETH_RECEIVER=zwrecv ZELVO_VETH_FRAMES=$frames \
-    "$wine_exec" "$program" &
+    "$wine_exec" --retry-failed-start "$program" &
 pid=$!
 for _ in $(seq 600); do
     [[ -e ready ]] && break

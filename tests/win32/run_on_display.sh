@@ -11,4 +11,4 @@ source "$here/../lib/xsession.sh"
 "$session" stop
 xsession_start 1280x1024 || { echo "SKIP: no X display"; exit 77; }
 trap '"$session" stop; xsession_stop; "$session" start' EXIT
-ZELVO_WINE_DISPLAY=1 "$here/../../scripts/wine-exec" "$@"
+ZELVO_WINE_DISPLAY=1 "$here/../../scripts/wine-exec" --retry-failed-start "$@"
