@@ -304,7 +304,8 @@ run_actions() {
         alive || return
         a=${actions[RANDOM % ${#actions[@]}]}
         [[ $a != act_resize && ($CW -lt 260 || $CH -lt 90) ]] && a=act_resize
-        trail="${trail: -400} $SECONDS:$a"
+        trail+=" $SECONDS:$a"
+        ((${#trail} > 400)) && trail=${trail: -400} # (a longer offset than the text gives nothing)
         $a
         check_no_box "$a"
         sleep 0.$(rand 0 3)
