@@ -77,7 +77,30 @@ resize_to() {
     fi
 }
 
-click_at() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
+# Qt takes a left press within its double-click time (400 ms) and distance
+# (5 px) of the one before as a double-click, whichever actions sent them: a
+# drag that barely moved a border, then a press on that border, open the
+# about box. So each action's left press waits until 600 ms have passed since
+# the last one returned; xdotool returns once the server has taken its events,
+# so the server's times are at least as far apart.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+last_press_ms=0
+press_gap() {
+    local wait=$((last_press_ms + 600 - $(now_ms)))
+    ((wait > 0)) && sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"
+    return 0
+}
+pressed() { last_press_ms=$(now_ms); }
+left_press() { press_gap && "$@" && pressed; }
+
+click_at() {
+    if [[ ${3:-1} == 1 ]]; then
+        left_press xdotool mousemove --window "$win" "$1" "$2" click 1
+    else
+        xdotool mousemove --window "$win" "$1" "$2" click "$3"
+    fi
+}
+
 # The bottom strip: its top row holds the labels, its second the edit.
 strip_top() { echo $((CH - 31)); }
 click_clear() { click_at 160 $(($(strip_top) + 6)); }
@@ -92,9 +115,11 @@ boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
 type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
+    press_gap
     xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
         echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1';" \
             "the focus on $(xdotool getwindowfocus 2>/dev/null), the main window $win, $(boxes | wc -l) boxes)"
+    pressed
     xdotool key ctrl+a BackSpace "${typing[@]}"
 }
 
@@ -105,7 +130,6 @@ set_interval_100() { type_interval 100; }
 probe_width=420 probe_height=520
 probe_capacity=$(((probe_height - 32 - 18) / 18))
 rows_seen=0 probes=0 probe_ms=0 rss_trail=
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rows_shown() {
     xwd -silent -id "$win" >"$out/probe.xwd" 2>/dev/null
     python3 "$rows_py" "$out/probe.xwd" --left 48
@@ -260,7 +284,7 @@ act_drag() {
     [[ ${#borders[@]} -eq 0 ]] && return
     local from=${borders[RANDOM % ${#borders[@]}]}
     local to=$(rand $((from - 120)) $((from + 300)))
-    xdotool mousemove --window "$win" "$from" 9 mousedown 1 \
+    left_press xdotool mousemove --window "$win" "$from" 9 mousedown 1 \
         mousemove --window "$win" $(((from + to) / 2)) 9 \
         mousemove --window "$win" "$to" 9 mouseup 1
     counted "column drag"
@@ -268,7 +292,7 @@ act_drag() {
 
 act_about() {
     read -r x y < <(grid_point 20)
-    xdotool mousemove --window "$win" "$x" "$y" click --repeat 2 --delay 60 1
+    left_press xdotool mousemove --window "$win" "$x" "$y" click --repeat 2 --delay 60 1
     if ! xsession_wait_until '[[ -n $(boxes) ]]' 100; then
         fail "a double-click on the grid at $x,$y (client ${CW}x$CH) showed no about box"
         return
