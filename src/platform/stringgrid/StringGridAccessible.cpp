@@ -23,6 +23,15 @@ GridAccessibility::Client &client()
 // Makes the cell at (row, column) anew, under another id.
 void renewCell(StringGrid *grid, int row, int column);
 
+// Column col's place among the shown columns (the table's column); -1 while
+// it is hidden.
+int shownIndex(const GridModel &model, int col)
+{
+    const std::vector<int> &cols = model.shownColumns();
+    const auto found = std::find(cols.begin(), cols.end(), col);
+    return found == cols.end() ? -1 : static_cast<int>(found - cols.begin());
+}
+
 // Observes the grid's model beside the grid and, while a tool listens, tells
 // it what a change did to the table. Goes with its grid (a child of it).
 class Relay : public QObject, public GridObserver {
@@ -94,13 +103,11 @@ private:
     {
         if (!m_model || !m_grid->hasFocus() || !client().active())
             return;
-        const std::vector<int> &cols = m_model->shownColumns();
-        const auto column = std::find(cols.begin(), cols.end(), m_grid->currentColumn());
+        const int focus = shownIndex(*m_model, m_grid->currentColumn());
         const int row = m_model->row();
-        if (column == cols.end() || row < 1)
+        if (focus < 0 || row < 1)
             return;
-        const int count = static_cast<int>(cols.size());
-        const int focus = static_cast<int>(column - cols.begin());
+        const int count = static_cast<int>(m_model->shownColumns().size());
         if (row != fromRow) {
             if (fromRow >= 1 && fromRow < m_model->rowCount())
                 announceChild(QAccessible::SelectionRemove, fromRow * count);
@@ -276,10 +283,8 @@ public:
     {
         if (!grid()->hasFocus())
             return nullptr;
-        const std::vector<int> &cols = model().shownColumns();
-        const auto column = std::find(cols.begin(), cols.end(), grid()->currentColumn());
-        return column == cols.end() ? nullptr
-                                    : cellAt(model().row() - 1, static_cast<int>(column - cols.begin()));
+        const int column = shownIndex(model(), grid()->currentColumn());
+        return column < 0 ? nullptr : cellAt(model().row() - 1, column);
     }
 
     QAccessibleInterface *caption() const override { return nullptr; }
