@@ -85,13 +85,15 @@ resize_to() {
 # so the server's times are at least as far apart.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 last_press_ms=0
-press_gap() {
-    local wait=$((last_press_ms + 600 - $(now_ms)))
+# Runs a command that sends a left press once the gap has passed; its status
+# is the command's, and its end starts the next gap.
+left_press() {
+    local wait=$((last_press_ms + 600 - $(now_ms))) code=0
     ((wait > 0)) && sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"
-    return 0
+    "$@" || code=$?
+    last_press_ms=$(now_ms)
+    return $code
 }
-pressed() { last_press_ms=$(now_ms); }
-left_press() { press_gap && "$@" && pressed; }
 
 click_at() {
     if [[ ${3:-1} == 1 ]]; then
@@ -115,11 +117,9 @@ boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
 type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
-    press_gap
-    xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
+    left_press xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
         echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1';" \
             "the focus on $(xdotool getwindowfocus 2>/dev/null), the main window $win, $(boxes | wc -l) boxes)"
-    pressed
     xdotool key ctrl+a BackSpace "${typing[@]}"
 }
 
