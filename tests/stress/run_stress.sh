@@ -140,9 +140,10 @@ probe_ticking() {
     xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
     read_size
     xsession_wait_until 'xsession_strip_laid_out "$win"' 100 || fail "probe $probes: the strip not laid out"
-    local before start=0 end t0 t1
+    local before start=0 end t0 t1 clicked dumps=0
     before=$(rows_shown)
     click_clear
+    clicked=$(now_ms)
     # The rows shown fall only when the grid is cleared; at 100 ms a few are
     # back before a dump on a busy machine sees it, so fewer than before (and
     # room left for a second of rows) shows the clear as well.
@@ -150,11 +151,13 @@ probe_ticking() {
     for _ in $(seq 30); do
         t0=$(now_ms)
         start=$(rows_shown)
+        dumps=$((dumps + 1))
         cleared && break
         sleep 0.1
     done
     if ! cleared; then
-        fail "probe $probes: the grid did not clear ($start rows shown, $before before)"
+        fail "probe $probes: the grid did not clear ($start rows shown, $before before;" \
+            "$dumps dumps in the $(($(now_ms) - clicked)) ms after the click)"
         return
     fi
     sleep 1
@@ -215,7 +218,12 @@ act_resize() {
 act_menu() {
     click_show_hide
     if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100; then
-        fail "the show/hide menu did not open"
+        local size
+        size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/{print $2}')
+        fail "the show/hide menu did not open (clicked at 213,$(($(strip_top) + 7)) of ${CW}x$CH, the window now $size;" \
+            "$(xdotool getmouselocation --shell | tr '\n' ' ')the focus on $(xdotool getwindowfocus 2>/dev/null)," \
+            "the main window $win, $(visible_windows) windows shown)"
+        echo "  the actions before it, with the seconds they began at:$trail"
         return
     fi
     sleep 0.$(rand 1 4)
