@@ -13,6 +13,7 @@
 #include "table/TrafficTick.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,19 @@ long residentBytes()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * 4096;
+}
+
+// What the process holds from malloc: the heap chunks in use and the mapped
+// ones. Freed memory that glibc keeps is left out, since how much it keeps
+// follows the order of allocations, not what the process holds: once freeing
+// a mapped chunk has raised glibc's mapping threshold, table blocks come from
+// the heap, and where a small chunk has split the hole a large block left, the
+// next large block extends the heap. One run stayed resident at twice its
+// largest table that way, with a table of a twentieth of that in use.
+std::size_t heldBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 // The per-row bound of the table benchmark.
@@ -462,10 +476,9 @@ TEST_F(Soak, ScriptedSourceFailuresAndClears)
     static constexpr Step steps[] = {Step::Read, Step::Time, Step::Interval, Step::AutoScroll,
                                      Step::OutOfMemory};
     source.resize(source.randomCount());
-    // A warm-up, then the resident size must stay within the largest table's
-    // bound plus a little for the allocator.
-    [[maybe_unused]] const long baseline = residentBytes();
-    std::size_t largest = 0;
+    // What the process holds must stay within the table's storage now plus
+    // the test's own vectors of at most a few hundred interfaces.
+    [[maybe_unused]] const std::size_t baseline = heldBytes();
     while (ticks < total) {
         // Between ticks: the interfaces change, the user clears.
         if (source.chance(0.002))
@@ -493,11 +506,10 @@ TEST_F(Soak, ScriptedSourceFailuresAndClears)
         tickAndCheck(failAt, allocFault, source.chance(0.5));
         if (HasFatalFailure())
             return;
-        largest = std::max(largest, table.storageBytes());
 #ifndef ZELVO_SANITIZED
         if (ticks % 65536 == 0) {
-            const long grown = residentBytes() - baseline;
-            ASSERT_LE(grown, static_cast<long>(largest) + (8l << 20))
+            const long grown = static_cast<long>(heldBytes()) - static_cast<long>(baseline);
+            ASSERT_LE(grown, static_cast<long>(table.storageBytes()) + (2l << 20))
                 << "seed " << seed << ", tick " << ticks;
         }
 #endif
