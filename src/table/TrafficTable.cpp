@@ -115,8 +115,9 @@ const std::uint32_t *TrafficTable::record(int row) const
     return const_cast<TrafficTable *>(this)->record(row);
 }
 
-// Zeroed by calloc, which takes large blocks straight from the kernel's
-// zero pages: the rows' pages are touched as they fill, not all at once.
+// Zeroed by calloc, which leaves memory fresh from the kernel (mapped, or at
+// the heap's new top) as the kernel's zero pages: the rows' pages are touched
+// as they fill, not all at once. Only freed memory taken again is cleared.
 TrafficTable::Block TrafficTable::newBlock() const
 {
     void *p = std::calloc(RowsPerBlock * m_stride, sizeof(std::uint32_t));
