@@ -95,11 +95,27 @@ left_press() {
     return $code
 }
 
+# Moves the pointer to $1, $2 in the main window and waits up to 10 s until
+# no other window of the program is under it. A header tip opens below the
+# pointer and hides once the pointer has left the header; in a low window it
+# covers the strip, and a press sent the moment the pointer lands there
+# reaches the tip before the program has hidden it. A hand is never that fast.
+point_at() {
+    xdotool mousemove --window "$win" "$1" "$2"
+    xsession_wait_until '! pointer_on_other_window' 100
+}
+pointer_on_other_window() {
+    local under
+    under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | grep -qx "$under"
+}
+
 click_at() {
+    point_at "$1" "$2"
     if [[ ${3:-1} == 1 ]]; then
-        left_press xdotool mousemove --window "$win" "$1" "$2" click 1
+        left_press xdotool click 1
     else
-        xdotool mousemove --window "$win" "$1" "$2" click "$3"
+        xdotool click "$3"
     fi
 }
 
@@ -117,6 +133,7 @@ boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
 type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
+    point_at 115 $(($(strip_top) + 17 + 6))
     left_press xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
         echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1';" \
             "the focus on $(xdotool getwindowfocus 2>/dev/null), the main window $win, $(boxes | wc -l) boxes)"
@@ -300,7 +317,8 @@ act_drag() {
 
 act_about() {
     read -r x y < <(grid_point 20)
-    left_press xdotool mousemove --window "$win" "$x" "$y" click --repeat 2 --delay 60 1
+    point_at "$x" "$y"
+    left_press xdotool click --repeat 2 --delay 60 1
     if ! xsession_wait_until '[[ -n $(boxes) ]]' 100; then
         fail "a double-click on the grid at $x,$y (client ${CW}x$CH) showed no about box"
         return
@@ -344,6 +362,15 @@ run_actions() {
     done
 }
 
+# A low window whose strip a header tip covers: rest on the header until the
+# tip shows, then open the show/hide menu from the strip.
+tip_then_menu() {
+    resize_to 600 180
+    xdotool mousemove --window "$win" 100 9
+    xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100 || fail "no header tip after resting on the header"
+    act_menu
+}
+
 echo "seed $seed, $seconds s of actions, $interfaces interfaces"
 xsession_focus "$win" || fail "the window did not take the focus"
 read_size
@@ -353,6 +380,7 @@ check_no_box "start-up"
 # Warm-up: every kind of action at least once, at the largest size too, so
 # that the toolkit's caches are filled before memory is measured.
 SECONDS=0
+tip_then_menu
 resize_to 1000 800
 act_menu
 act_about
