@@ -122,7 +122,8 @@ click_at() {
 # The bottom strip: its top row holds the labels, its second the edit.
 strip_top() { echo $((CH - 31)); }
 click_clear() { click_at 160 $(($(strip_top) + 6)); }
-click_show_hide() { click_at 213 $(($(strip_top) + 1 + 6)); }
+show_hide_point() { echo "213 $(($(strip_top) + 1 + 6))"; }
+click_show_hide() { click_at $(show_hide_point); }
 
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
@@ -133,8 +134,9 @@ boxes() { xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null; }
 type_interval() {
     local typing=()
     [[ -n $1 ]] && typing=(type --delay 20 -- "$1")
-    point_at 115 $(($(strip_top) + 17 + 6))
-    left_press xsession_click "$win" 115 $(($(strip_top) + 17 + 6)) ||
+    local edit=(115 $(($(strip_top) + 17 + 6)))
+    point_at "${edit[@]}"
+    left_press xsession_click "$win" "${edit[@]}" ||
         echo "note: the program was not seen to take the click into the edit within 10 s (typing '$1';" \
             "the focus on $(xdotool getwindowfocus 2>/dev/null), the main window $win, $(boxes | wc -l) boxes)"
     xdotool key ctrl+a BackSpace "${typing[@]}"
@@ -237,7 +239,7 @@ act_menu() {
     if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100; then
         local size
         size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/{print $2}')
-        fail "the show/hide menu did not open (clicked at 213,$(($(strip_top) + 7)) of ${CW}x$CH, the window now $size;" \
+        fail "the show/hide menu did not open (clicked at $(show_hide_point | tr ' ' ,) of ${CW}x$CH, the window now $size;" \
             "$(xdotool getmouselocation --shell | tr '\n' ' ')the focus on $(xdotool getwindowfocus 2>/dev/null)," \
             "the main window $win, $(visible_windows) windows shown)"
         echo "  the actions before it, with the seconds they began at:$trail"
