@@ -59,7 +59,8 @@ QAccessible::State Cell::state() const
 
 void *Cell::interface_cast(QAccessible::InterfaceType t)
 {
-    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
+                                                : nullptr;
 }
 
 bool Cell::isSelected() const

@@ -153,7 +153,8 @@ void Table::modelChange(QAccessibleTableModelChangeEvent *event)
 int Table::gridColumn(int column) const
 {
     const std::vector<int> &cols = model().shownColumns();
-    return column >= 0 && column < static_cast<int>(cols.size()) ? cols[static_cast<std::size_t>(column)] : -1;
+    return column >= 0 && column < static_cast<int>(cols.size()) ? cols[static_cast<std::size_t>(column)]
+                                                                 : -1;
 }
 
 QString Table::cellText(int col, int row) const
