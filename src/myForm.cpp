@@ -276,11 +276,10 @@ void TForm1::fitGridColumns()
 void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
 {
     m_cellText.clear();
-    std::uint64_t inRate = 0, outRate = 0;
     if (cellKind(ACol, ARow) != CellKind::Rate)
         Cells.appendCell(m_cellText, ACol, ARow);
-    else if (Cells.rates(ACol, ARow, inRate, outRate))
-        appendRateFragment(m_cellText, inRate, outRate);
+    else if (const std::optional<CellRates> rates = Cells.rates(ACol, ARow))
+        appendRateFragment(m_cellText, rates->in, rates->out);
     m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
 }
 

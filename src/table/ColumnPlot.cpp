@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void rowRates(const TrafficTable &table, int col, int row, std::uint64_t &in, std::uint64_t &out)
-{
-    if (!table.rates(col, row, in, out))
-        in = out = 0;
-}
-
-} // namespace
-
 std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int width)
 {
     const int rows = table.rowCount() - 1;
@@ -24,8 +14,8 @@ std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int width)
         const auto end = static_cast<int>(static_cast<std::int64_t>(p + 1) * rows / spans);
         PlotSpan &span = out[static_cast<std::size_t>(p)];
         for (int r = first; r < end; ++r) {
-            std::uint64_t in = 0, outRate = 0;
-            rowRates(table, col, r + 1, in, outRate);
+            // A row never written plots as no packets.
+            const auto [in, outRate] = table.rates(col, r + 1).value_or(CellRates{0, 0});
             if (r == first) {
                 span = {in, in, outRate, outRate};
                 continue;
@@ -44,9 +34,10 @@ ColumnFigures columnFigures(const TrafficTable &table, int col)
     ColumnFigures f;
     unsigned __int128 inSum = 0, outSum = 0; // rate x interval: beyond 64 bits over many rows
     for (int row = 1; row < table.rowCount(); ++row) {
-        std::uint64_t in = 0, out = 0;
-        if (!table.rates(col, row, in, out))
+        const std::optional<CellRates> rates = table.rates(col, row);
+        if (!rates)
             continue;
+        const auto [in, out] = *rates;
         const std::uint32_t interval = table.intervalMs(row);
         ++f.rows;
         f.peakIn = std::max(f.peakIn, in);

@@ -78,7 +78,7 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
     deltas[1] = outDelta;
 }
 
-bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
+std::optional<CellRates> TrafficTable::rates(int col, int row) const
 {
     checkDataCell(col, row);
     if (col == 0)
@@ -86,11 +86,9 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     const std::uint32_t *r = record(row);
     const std::uint32_t interval = r[0] >> TimeBits;
     if (interval == 0)
-        return false;
+        return std::nullopt;
     const std::uint32_t *deltas = deltasOf(r, col);
-    inRate = rateOfDelta(deltas[0], interval);
-    outRate = rateOfDelta(deltas[1], interval);
-    return true;
+    return CellRates{rateOfDelta(deltas[0], interval), rateOfDelta(deltas[1], interval)};
 }
 
 void TrafficTable::throwOutOfRange()
