@@ -59,6 +59,7 @@ public:
     void gridDblClick();
     void gridMouseUp();
     void lblClearClick();
+    // The hover colours of both clickable captions, lblClear and Label3.
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
