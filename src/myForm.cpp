@@ -107,7 +107,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, *lblClear, *Label3, *txtInterval, *m_showHide,
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
@@ -234,6 +234,8 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+    UdpStatistics udp;
+    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
 
 void TForm1::timerTimer()
@@ -250,7 +252,7 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -363,4 +365,9 @@ int TForm1::TickAdapter::secondsOfDay() const
 bool TForm1::TickAdapter::autoScroll() const
 {
     return m_form.chkAutoScroll->isChecked();
+}
+
+bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
+{
+    return m_form.m_udpReader.read(statistics);
 }

@@ -22,6 +22,6 @@ void addFormAccess(const FormParts &parts)
     parts.interval.setAccessibleName(QStringLiteral("Refresh every (ms)"));
     parts.interval.setAccessibleDescription(QStringLiteral("From 100 to 10000 milliseconds"));
     new CaretBlink(&parts.interval);
-    auto *tips = new HeaderTips(parts.window, parts.grid, parts.table);
+    auto *tips = new HeaderTips(parts.window, parts.grid, parts.table, parts.udp);
     addKeys({parts.window, parts.interval, parts.table, parts.showHide, *tips, parts.about, parts.clear});
 }
