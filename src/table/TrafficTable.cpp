@@ -10,18 +10,12 @@
 #include <stdexcept>
 #include <utility>
 
-// Every interval the window can set must fit beside the time of day.
+// Every interval the window can set must pass the setter.
 static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
 
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
-
-// A record is its stamp (the time of day and the interval), then each
-// interface's in and out deltas, column 1's first.
-template <typename Word> Word *deltasOf(Word *record, int col)
-{
-    return record + 1 + 2 * static_cast<std::size_t>(col - 1);
-}
+constexpr std::size_t Rows = TrafficTable::RowsPerBlock;
 } // namespace
 
 TrafficTable::TrafficTable() : m_headers(1), m_totals(1) {}
@@ -40,7 +34,7 @@ void TrafficTable::appendCell(std::string &out, int col, int row) const
     if (row == 0)
         out += m_headers[static_cast<std::size_t>(col)];
     else if (col == 0)
-        m_timeFormat.appendTo(out, static_cast<int>(record(row)[0] & TimeMask));
+        m_timeFormat.appendTo(out, static_cast<int>(word(TimeStream, row)));
 }
 
 void TrafficTable::setHeader(int col, std::string text)
@@ -59,8 +53,7 @@ void TrafficTable::checkDataCell(int col, int row) const
 void TrafficTable::setTime(int row, int secondsOfDay)
 {
     checkDataCell(0, row);
-    std::uint32_t &stamp = record(row)[0];
-    stamp = (stamp & ~TimeMask) | (static_cast<std::uint32_t>(secondsOfDay) & TimeMask);
+    writableRow(row)[TimeStream * Rows] = static_cast<std::uint32_t>(secondsOfDay) & TimeMask;
 }
 
 void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta,
@@ -71,11 +64,10 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
         throw GridError(indexOutOfRange());
     if (intervalMs == 0 || intervalMs > MaxIntervalMs)
         throw std::out_of_range("Refresh interval out of range");
-    std::uint32_t *r = record(row);
-    r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
-    std::uint32_t *deltas = deltasOf(r, col);
-    deltas[0] = inDelta;
-    deltas[1] = outDelta;
+    std::uint32_t *r = writableRow(row);
+    r[IntervalStream * Rows] = intervalMs;
+    r[inStream(col) * Rows] = inDelta;
+    r[(inStream(col) + 1) * Rows] = outDelta;
 }
 
 bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
@@ -83,13 +75,11 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
-    const std::uint32_t *r = record(row);
-    const std::uint32_t interval = r[0] >> TimeBits;
+    const std::uint32_t interval = word(IntervalStream, row);
     if (interval == 0)
         return false;
-    const std::uint32_t *deltas = deltasOf(r, col);
-    inRate = rateOfDelta(deltas[0], interval);
-    outRate = rateOfDelta(deltas[1], interval);
+    inRate = rateOfDelta(word(inStream(col), row), interval);
+    outRate = rateOfDelta(word(inStream(col) + 1, row), interval);
     return true;
 }
 
@@ -101,80 +91,126 @@ void TrafficTable::throwOutOfRange()
 std::uint32_t TrafficTable::intervalMs(int row) const
 {
     checkDataCell(0, row);
-    return record(row)[0] >> TimeBits;
+    return word(IntervalStream, row);
 }
 
-std::uint32_t *TrafficTable::record(int row)
+// A packed block written again takes whole words until it is packed again.
+std::uint32_t *TrafficTable::writableRow(int row)
 {
     const auto i = static_cast<std::size_t>(row - 1);
-    return m_blocks[i / RowsPerBlock].get() + (i % RowsPerBlock) * m_stride;
-}
-
-const std::uint32_t *TrafficTable::record(int row) const
-{
-    return const_cast<TrafficTable *>(this)->record(row);
+    Block &b = m_blocks[i / Rows];
+    if (!b.words) {
+        Block whole = reshaped(b, m_streams);
+        m_storageBytes += blockBytes(whole) - blockBytes(b);
+        b = std::move(whole);
+    }
+    return b.words.get() + i % Rows;
 }
 
 // Zeroed by calloc, which leaves memory fresh from the kernel (mapped, or at
 // the heap's new top) as the kernel's zero pages: the rows' pages are touched
 // as they fill, not all at once. Only freed memory taken again is cleared.
-TrafficTable::Block TrafficTable::newBlock() const
+TrafficTable::Words TrafficTable::newWords(std::size_t streams) const
 {
-    void *p = std::calloc(RowsPerBlock * m_stride, sizeof(std::uint32_t));
+    void *p = std::calloc(Rows * streams, sizeof(std::uint32_t));
     if (!p)
         throw std::bad_alloc();
-    return Block(static_cast<std::uint32_t *>(p));
+    return Words(static_cast<std::uint32_t *>(p));
 }
 
-void TrafficTable::FreeBlock::operator()(std::uint32_t *p) const
+void TrafficTable::FreeWords::operator()(std::uint32_t *p) const
 {
     std::free(p);
 }
 
-void TrafficTable::resizeBlocks(int dataRows)
+// The block as whole words of `streams` streams: the ones it has keep their
+// values, the others are zero.
+TrafficTable::Block TrafficTable::reshaped(const Block &b, std::size_t streams) const
 {
-    const std::size_t blocks = (static_cast<std::size_t>(dataRows) + RowsPerBlock - 1) / RowsPerBlock;
-    if (blocks < m_blocks.size()) {
-        m_blocks.resize(blocks);
-        if (blocks == 0)
-            m_blocks.shrink_to_fit();
-    }
-    while (m_blocks.size() < blocks)
-        m_blocks.push_back(newBlock());
+    Block whole{newWords(streams), {}};
+    if (b.words)
+        std::memcpy(whole.words.get(), b.words.get(),
+                    Rows * std::min(streams, m_streams) * sizeof(std::uint32_t));
+    else
+        b.packed.unpack(whole.words.get(), streams);
+    return whole;
 }
 
-void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
+std::size_t TrafficTable::blockBytes(const Block &b) const
+{
+    return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes();
+}
+
+void TrafficTable::pack(Block &b, std::size_t streams)
+{
+    if (!b.words)
+        return;
+    b.packed = PackedBlock(b.words.get(), streams);
+    b.words.reset();
+}
+
+// Every block before the one that holds the last row has filled.
+std::size_t TrafficTable::filledBlocks() const
+{
+    const auto dataRows = static_cast<std::size_t>(rowCount() - 1);
+    return dataRows == 0 ? 0 : (dataRows - 1) / Rows;
+}
+
+void TrafficTable::packFilledBlocks()
+{
+    for (std::size_t k = 0; k < filledBlocks(); ++k) {
+        Block &b = m_blocks[k];
+        const std::size_t before = blockBytes(b);
+        pack(b, m_streams);
+        m_storageBytes += blockBytes(b) - before;
+    }
+}
+
+void TrafficTable::resizeBlocks(int dataRows)
+{
+    const std::size_t blocks = (static_cast<std::size_t>(dataRows) + Rows - 1) / Rows;
+    while (blocks < m_blocks.size()) {
+        m_storageBytes -= blockBytes(m_blocks.back());
+        m_blocks.pop_back();
+    }
+    if (blocks == 0)
+        m_blocks.shrink_to_fit();
+    while (m_blocks.size() < blocks) {
+        m_blocks.push_back(Block{newWords(m_streams), {}});
+        m_storageBytes += blockBytes(m_blocks.back());
+    }
+}
+
+void TrafficTable::rowCountChanged(int oldCount, int newCount)
 {
     resizeBlocks(newCount - 1);
     if (newCount == 1)
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
+    // Rows are appended one at a time: a block has filled when the rows reach
+    // into the next.
+    if ((newCount - 2) / RowsPerBlock > std::max(oldCount - 2, 0) / RowsPerBlock)
+        packFilledBlocks();
 }
 
-void TrafficTable::colCountChanged(int oldCount, int newCount)
+void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
 {
     m_headers.resize(static_cast<std::size_t>(newCount));
     m_totals.resize(static_cast<std::size_t>(newCount));
-    const std::size_t stride = 1 + 2 * static_cast<std::size_t>(newCount - 1);
-    const int dataRows = rowCount() - 1;
-    if (dataRows == 0 || stride == m_stride) {
-        m_stride = stride;
+    const std::size_t streams = inStream(newCount);
+    if (streams == m_streams)
         return;
-    }
     // Rows already stored take the new shape; kept columns keep their values.
-    std::vector<Block> old;
-    old.swap(m_blocks);
-    const std::size_t oldStride = m_stride;
-    m_stride = stride;
-    resizeBlocks(dataRows);
-    const std::size_t keep = std::min(oldStride, stride) * sizeof(std::uint32_t);
-    for (int i = 0; i < dataRows; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        std::memcpy(record(i + 1), old[u / RowsPerBlock].get() + (u % RowsPerBlock) * oldStride, keep);
+    // The new blocks are made first, so that a failure leaves the old ones.
+    std::vector<Block> blocks;
+    blocks.reserve(m_blocks.size());
+    for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+        blocks.push_back(reshaped(m_blocks[k], streams));
+        if (k < filledBlocks())
+            pack(blocks.back(), streams);
     }
-    (void)oldCount;
-}
-
-std::size_t TrafficTable::storageBytes() const
-{
-    return m_blocks.size() * RowsPerBlock * m_stride * sizeof(std::uint32_t);
+    m_blocks.swap(blocks);
+    m_streams = streams;
+    m_storageBytes = 0;
+    for (const Block &b : m_blocks)
+        m_storageBytes += blockBytes(b);
 }
