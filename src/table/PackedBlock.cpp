@@ -50,21 +50,23 @@ Fit slopedFit(const std::uint32_t *v, int shift)
     return {static_cast<std::uint32_t>(lo), static_cast<std::int32_t>(slope), widthOf(span)};
 }
 
-// Every value's offset from its prediction, `width` bits each, low bits first.
+// Every value's offset from its prediction, `width` bits each.
 void packBits(const std::uint32_t *v, const Fit &fit, int shift, unsigned char *out)
 {
-    std::uint64_t pending = 0;
-    std::uint32_t bits = 0;
-    for (int row = 0; row < PackedBlock::Rows; ++row) {
-        const std::uint32_t predicted =
-            fit.base + static_cast<std::uint32_t>((static_cast<std::int64_t>(row) * fit.slope) >> shift);
-        pending |= static_cast<std::uint64_t>(v[row] - predicted) << bits;
-        bits += fit.width;
-        for (; bits >= 8; bits -= 8) {
-            *out++ = static_cast<unsigned char>(pending);
-            pending >>= 8;
+    if (fit.width == 0)
+        return;
+    BitWriter bits(out);
+    if (fit.slope == 0) {
+        for (int row = 0; row < PackedBlock::Rows; ++row)
+            bits.put(v[row] - fit.base, fit.width);
+    } else {
+        for (int row = 0; row < PackedBlock::Rows; ++row) {
+            const std::uint32_t predicted =
+                fit.base + static_cast<std::uint32_t>((static_cast<std::int64_t>(row) * fit.slope) >> shift);
+            bits.put(v[row] - predicted, fit.width);
         }
     }
+    bits.finish();
 }
 
 } // namespace

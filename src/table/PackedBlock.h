@@ -8,6 +8,8 @@
 // intervals' full 32 bits included, and any one of them is read in constant
 // time: there is nothing to decode from the block's start.
 
+#include "table/Bits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,15 +29,10 @@ public:
     std::uint32_t value(std::size_t stream, int row) const
     {
         const Stream &s = this->stream(stream);
-        std::uint32_t v =
+        const auto predicted =
             s.base + static_cast<std::uint32_t>((static_cast<std::int64_t>(row) * s.slope) >> SlopeShift);
-        if (s.width != 0) {
-            const std::uint64_t bit = static_cast<std::uint64_t>(row) * s.width;
-            std::uint64_t word;
-            std::memcpy(&word, m_bytes.get() + s.offset + bit / 8, sizeof word);
-            v += static_cast<std::uint32_t>((word >> (bit % 8)) & ((std::uint64_t{1} << s.width) - 1));
-        }
-        return v;
+        return predicted + static_cast<std::uint32_t>(
+                               readBits(m_bytes.get() + s.offset, static_cast<std::uint64_t>(row), s.width));
     }
     // Writes the streams back as Rows words each, stream s at words + s * Rows
     // for s below `streams` (which may be fewer than were packed).

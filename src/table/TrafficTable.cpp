@@ -100,6 +100,7 @@ std::uint32_t *TrafficTable::writableRow(int row)
     const auto i = static_cast<std::size_t>(row - 1);
     Block &b = m_blocks[i / Rows];
     if (!b.words) {
+        dropAggregate(i / Rows);
         Block whole = reshaped(b, m_streams);
         m_storageBytes += blockBytes(whole) - blockBytes(b);
         b = std::move(whole);
@@ -138,14 +139,16 @@ TrafficTable::Block TrafficTable::reshaped(const Block &b, std::size_t streams) 
 
 std::size_t TrafficTable::blockBytes(const Block &b) const
 {
-    return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes();
+    return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes() + b.summary.bytes();
 }
 
 void TrafficTable::pack(Block &b, std::size_t streams)
 {
     if (!b.words)
         return;
-    b.packed = PackedBlock(b.words.get(), streams);
+    PackedBlock packed(b.words.get(), streams);
+    b.summary = BlockSummary(b.words.get(), streams);
+    b.packed = std::move(packed);
     b.words.reset();
 }
 
@@ -184,6 +187,7 @@ void TrafficTable::resizeBlocks(int dataRows)
 void TrafficTable::rowCountChanged(int oldCount, int newCount)
 {
     resizeBlocks(newCount - 1);
+    dropAggregate(filledBlocks());
     if (newCount == 1)
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
     // Rows are appended one at a time: a block has filled when the rows reach
@@ -196,6 +200,7 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
 {
     m_headers.resize(static_cast<std::size_t>(newCount));
     m_totals.resize(static_cast<std::size_t>(newCount));
+    dropAggregate(0);
     const std::size_t streams = inStream(newCount);
     if (streams == m_streams)
         return;
@@ -213,4 +218,115 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
     m_storageBytes = 0;
     for (const Block &b : m_blocks)
         m_storageBytes += blockBytes(b);
+}
+
+// --------------------------------------------------------- the tip's figures
+
+std::uint64_t TrafficTable::rateOf(std::size_t stream, int row) const
+{
+    const std::uint32_t interval = word(IntervalStream, row);
+    return interval ? rateOfDelta(word(stream, row), interval) : 0;
+}
+
+// Widens [lo, hi] by the rates of `stream` in data rows [first, end): a
+// summary's group where one starts at a row and ends by `end`, the largest
+// first, otherwise the row itself.
+void TrafficTable::addRange(std::size_t stream, int first, int end, std::uint64_t &lo,
+                            std::uint64_t &hi) const
+{
+    const std::size_t rate = stream - inStream(1);
+    for (int row = first; row < end;) {
+        const auto i = static_cast<std::size_t>(row - 1);
+        const BlockSummary &summary = m_blocks[i / Rows].summary;
+        int taken = 0;
+        for (int level = 0; summary && level < BlockSummary::Levels && !taken; ++level) {
+            const auto n = static_cast<std::size_t>(BlockSummary::LevelRows[level]);
+            if (i % n != 0 || row + static_cast<int>(n) > end)
+                continue;
+            std::uint64_t l = 0, h = 0;
+            summary.range(rate, level, i % Rows / n, l, h);
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+            taken = static_cast<int>(n);
+        }
+        if (taken == 0) {
+            const std::uint64_t v = rateOf(stream, row);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            taken = 1;
+        }
+        row += taken;
+    }
+}
+
+PlotSpan TrafficTable::rateRange(int col, int first, int end) const
+{
+    PlotSpan span;
+    if (first >= end)
+        return span;
+    span = {0, ~std::uint64_t{0}, 0, ~std::uint64_t{0}};
+    addRange(inStream(col), first, end, span.inMin, span.inMax);
+    addRange(inStream(col) + 1, first, end, span.outMin, span.outMax);
+    return span;
+}
+
+// The figures of data rows [first, end) of column col, read row by row.
+void TrafficTable::addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const
+{
+    for (int row = first; row < end; ++row) {
+        const std::uint32_t interval = word(IntervalStream, row);
+        if (interval == 0)
+            continue;
+        const std::uint64_t in = rateOfDelta(word(inStream(col), row), interval);
+        const std::uint64_t out = rateOfDelta(word(inStream(col) + 1, row), interval);
+        ++f.rows;
+        f.spanMs += interval;
+        a.peakIn = std::max(a.peakIn, in);
+        a.peakOut = std::max(a.peakOut, out);
+        a.sumIn += static_cast<unsigned __int128>(in) * interval;
+        a.sumOut += static_cast<unsigned __int128>(out) * interval;
+    }
+}
+
+void TrafficTable::dropAggregate(std::size_t fromBlock)
+{
+    if (m_aggregated <= fromBlock)
+        return;
+    m_aggregated = 0;
+    m_aggregateRows = {};
+    m_aggregates.clear();
+}
+
+// Takes in the blocks that filled since, while each has its summary.
+void TrafficTable::extendAggregate() const
+{
+    m_aggregates.resize(static_cast<std::size_t>(colCount()));
+    for (; m_aggregated < filledBlocks() && m_blocks[m_aggregated].summary; ++m_aggregated) {
+        const BlockSummary &s = m_blocks[m_aggregated].summary;
+        m_aggregateRows.rows += static_cast<int>(s.writtenRows());
+        m_aggregateRows.spanMs += s.spanMs();
+        for (int col = 1; col < colCount(); ++col) {
+            Aggregate &a = m_aggregates[static_cast<std::size_t>(col)];
+            const std::size_t r = inStream(col) - inStream(1);
+            a.peakIn = std::max(a.peakIn, s.highest(r));
+            a.peakOut = std::max(a.peakOut, s.highest(r + 1));
+            a.sumIn += s.sum(r);
+            a.sumOut += s.sum(r + 1);
+        }
+    }
+}
+
+ColumnFigures TrafficTable::figures(int col) const
+{
+    if (col < 1 || col >= colCount())
+        throwOutOfRange();
+    extendAggregate();
+    ColumnFigures f = m_aggregateRows;
+    Aggregate a = m_aggregates[static_cast<std::size_t>(col)];
+    addRows(col, static_cast<int>(m_aggregated * Rows) + 1, rowCount(), f, a);
+    f.peakIn = a.peakIn;
+    f.peakOut = a.peakOut;
+    f.totalIn = static_cast<std::uint64_t>(a.sumIn / 1000);
+    f.totalOut = static_cast<std::uint64_t>(a.sumOut / 1000);
+    return f;
 }

@@ -10,6 +10,8 @@
 
 #include "platform/runtime/LongTimeFormat.h"
 #include "platform/stringgrid/GridModel.h"
+#include "table/BlockSummary.h"
+#include "table/ColumnFigures.h"
 #include "table/ColumnTotals.h"
 #include "table/PackedBlock.h"
 
@@ -60,6 +62,16 @@ public:
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
     const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
+    // The lowest and highest rates of column col over the data rows from
+    // first up to end (excluded); a row whose rates were never written counts
+    // as 0. Read from the filled blocks' summaries where a summary's group
+    // lies wholly within, so that only the rows at the edges are read.
+    // Nothing outside the interface columns and data rows is checked.
+    PlotSpan rateRange(int col, int first, int end) const;
+    // The figures of column col over every data row, kept as the blocks fill:
+    // only the rows since the last filled block are read.
+    ColumnFigures figures(int col) const;
+
     // Bytes held for data rows (for the benchmark and the tests).
     std::size_t storageBytes() const { return m_storageBytes; }
 
@@ -89,6 +101,12 @@ private:
     struct Block {
         Words words;
         PackedBlock packed;
+        BlockSummary summary; // with the packed rows
+    };
+    // The figures of every column over the leading blocks that have a summary.
+    struct Aggregate {
+        std::uint64_t peakIn = 0, peakOut = 0;
+        unsigned __int128 sumIn = 0, sumOut = 0; // rate x interval
     };
 
     std::uint32_t word(std::size_t stream, int row) const
@@ -99,6 +117,11 @@ private:
         return b.words ? b.words[stream * RowsPerBlock + static_cast<std::size_t>(r)]
                        : b.packed.value(stream, r);
     }
+    std::uint64_t rateOf(std::size_t stream, int row) const;
+    void addRange(std::size_t stream, int first, int end, std::uint64_t &lo, std::uint64_t &hi) const;
+    void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
+    void extendAggregate() const;
+    void dropAggregate(std::size_t fromBlock);
     std::uint32_t *writableRow(int row);
     Words newWords(std::size_t streams) const;
     Block reshaped(const Block &b, std::size_t streams) const;
@@ -113,6 +136,10 @@ private:
     std::size_t m_streams = 2;
     std::vector<Block> m_blocks;
     std::size_t m_storageBytes = 0;
+    // Over blocks [0, m_aggregated), for every column.
+    mutable std::size_t m_aggregated = 0;
+    mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column
+    mutable std::vector<Aggregate> m_aggregates;
     std::vector<std::string> m_headers;
     std::vector<ColumnTotals> m_totals; // per column; column 0's is unused
     LongTimeFormat m_timeFormat;
