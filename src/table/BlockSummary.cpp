@@ -19,16 +19,24 @@ constexpr int Fan = BlockSummary::LevelRows[1] / GroupRows;
 // The groups below the block: 8 of 512 rows, then 128 of 32.
 constexpr std::size_t Groups = Rows / BlockSummary::LevelRows[1] + Rows / GroupRows;
 
-// x / d for a divisor fixed over many x: a multiply by its reciprocal, then
-// one step to the exact quotient. Exact for every x below 2^63.
-class Divider {
+// The rate of a delta over one interval, for an interval fixed over many
+// deltas: a multiply where the interval divides a second, otherwise a
+// multiply by its reciprocal and one step to the exact quotient.
+class RateOf {
 public:
-    Divider() = default;
-    explicit Divider(std::uint32_t d) : m_d(d), m_inverse(d > 1 ? ~std::uint64_t{0} / d : 0) {}
-    std::uint64_t divide(std::uint64_t x) const
+    RateOf() = default;
+    explicit RateOf(std::uint32_t intervalMs)
+        : m_d(intervalMs), m_factor(intervalMs && 1000 % intervalMs == 0 ? 1000 / intervalMs : 0),
+          m_inverse(intervalMs > 1 ? ~std::uint64_t{0} / intervalMs : 0)
     {
-        if (m_d <= 1)
-            return x;
+    }
+    std::uint64_t operator()(std::uint32_t delta) const
+    {
+        if (m_factor != 0)
+            return std::uint64_t{delta} * m_factor;
+        const std::uint64_t x = std::uint64_t{delta} * 1000u;
+        if (m_d == 0)
+            return 0;
         auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * m_inverse) >> 64);
         if (x - q * m_d >= m_d)
             ++q;
@@ -36,7 +44,7 @@ public:
     }
 
 private:
-    std::uint64_t m_d = 1, m_inverse = 0;
+    std::uint64_t m_d = 0, m_factor = 0, m_inverse = 0;
 };
 
 struct Extremes {
@@ -61,15 +69,15 @@ struct RateScan {
     std::uint64_t sum = 0;
 };
 
-void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, const Divider *dividers,
+void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, const RateOf *rateOf,
               RateScan &scan)
 {
     constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
     for (int g = 0; g < Rows / GroupRows; ++g) {
         Extremes &group = scan.groups[Large + static_cast<std::size_t>(g)];
         for (int row = g * GroupRows; row < (g + 1) * GroupRows; ++row) {
-            const std::uint64_t rate = dividers[row].divide(std::uint64_t{deltas[row]} * 1000u);
-            group.add(intervals[row] ? rate : 0);
+            const std::uint64_t rate = rateOf[row](deltas[row]); // 0 for a row never written
+            group.add(rate);
             scan.sum += rate * intervals[row];
         }
         scan.groups[static_cast<std::size_t>(g / Fan)].add(group);
@@ -89,10 +97,10 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
 {
     const std::uint32_t *intervals = words + Rows;
     const std::size_t rates = streams - 2;
-    std::vector<Divider> dividers(Rows);
+    std::vector<RateOf> rateOf(Rows);
     Header head;
     for (int row = 0; row < Rows; ++row) {
-        dividers[static_cast<std::size_t>(row)] = Divider(intervals[row]);
+        rateOf[static_cast<std::size_t>(row)] = RateOf(intervals[row]);
         head.written += intervals[row] != 0;
         head.spanMs += intervals[row];
     }
@@ -100,7 +108,7 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
     std::size_t size = sizeof(Header) + rates * sizeof(Rate);
     std::vector<Rate> table(rates);
     for (std::size_t r = 0; r < rates; ++r) {
-        scanRate(words + (2 + r) * Rows, intervals, dividers.data(), scans[r]);
+        scanRate(words + (2 + r) * Rows, intervals, rateOf.data(), scans[r]);
         Rate &t = table[r];
         t = {scans[r].block.lo, scans[r].block.hi, scans[r].sum, static_cast<std::uint32_t>(size),
              static_cast<std::uint32_t>(std::bit_width(scans[r].block.hi - scans[r].block.lo))};

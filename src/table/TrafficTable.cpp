@@ -88,6 +88,12 @@ void TrafficTable::throwOutOfRange()
     throw GridError(indexOutOfRange());
 }
 
+int TrafficTable::secondsOfDay(int row) const
+{
+    checkDataCell(0, row);
+    return static_cast<int>(word(TimeStream, row));
+}
+
 std::uint32_t TrafficTable::intervalMs(int row) const
 {
     checkDataCell(0, row);

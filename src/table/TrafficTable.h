@@ -45,6 +45,8 @@ public:
     bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
     std::uint32_t intervalMs(int row) const;
+    // The time of day a data row was added, as setTime was given it (in 17 bits).
+    int secondsOfDay(int row) const;
 
     // What interface column col counted since its data rows began; all
     // columns start again from nothing when the data rows are dropped (a
