@@ -8,14 +8,26 @@
 // every row as the clipboard gets it (its time, and the most resident memory
 // it took beside the table, as a multiple of the text); then the tick's median
 // at 10 rows and at the largest size and its worst over the last 100,000
-// ticks. Prints "history TRACE NAME: VALUE" lines.
+// ticks. The tip's update is timed also as the straightforward scan of every
+// row computes it, in the same run. Prints "history TRACE NAME: VALUE" lines.
+//
+// Each trace runs in a process of its own, with the program's memory policy,
+// so that what one trace freed is not what the next grows into. The copy's
+// text goes into pages of its own, handed back after it, as a text above the
+// policy's mapping threshold is; so the resident growth stays the rows'.
 //
 // HISTORY_ROWS (10000000) sets the largest size; HISTORY_COPY_MAX_MB (2000)
 // skips a copy whose text would be larger than that.
 
+#include "app/MemoryPolicy.h"
+#include "support/PlotReference.h"
 #include "table/ColumnPlot.h"
 #include "table/TableText.h"
 #include "table/TrafficTick.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -123,12 +135,14 @@ void print(const char *trace, const std::string &name, double value, const char 
     std::printf("\n");
 }
 
-// A tip's update for column col: what it computes when it opens or follows.
-double tipMillis(const TrafficTable &table, int col)
+// A tip's update for column col: what it computes when it opens or follows,
+// from the table's summaries or by the straightforward scan.
+double tipMillis(const TrafficTable &table, int col, bool scan)
 {
     const double t0 = threadMicros();
-    const std::vector<PlotSpan> spans = plotSpans(table, col, TipWidth);
-    const ColumnFigures figures = columnFigures(table, col);
+    const std::vector<PlotSpan> spans =
+        scan ? reference::plotSpans(table, col, TipWidth) : plotSpans(table, col, TipWidth);
+    const ColumnFigures figures = scan ? reference::columnFigures(table, col) : columnFigures(table, col);
     const double ms = (threadMicros() - t0) / 1000;
     if (spans.empty() || figures.rows != table.rowCount() - 1)
         std::abort();
@@ -143,30 +157,35 @@ void measureSize(const char *trace, const TrafficTable &table, long residentBefo
     print(trace, "resident growth per row" + at, static_cast<double>(residentBytes() - residentBefore) / rows,
           "%.2f");
 
-    std::vector<double> tip;
+    std::vector<double> tip, scanned;
     for (int run = 0; run < 2 * Interfaces; ++run)
-        tip.push_back(tipMillis(table, 1 + run % Interfaces));
+        tip.push_back(tipMillis(table, 1 + run % Interfaces, false));
+    for (int run = 0; run < (rows > 1000000 ? 3 : 2 * Interfaces); ++run)
+        scanned.push_back(tipMillis(table, 1 + run % Interfaces, true));
     print(trace, "tip update ms" + at, median(tip), "%.4f");
+    print(trace, "tip update by the scan ms" + at, median(scanned), "%.4f");
+    print(trace, "tip update / the scan" + at, median(tip) / median(scanned), "%.4f");
 
-    const std::size_t size = copyTextSize(table, CopyRows::All);
-    if (static_cast<long>(size / 1000000) > copyMaxBytes / 1000000) {
-        std::printf("history %s copy%s: skipped, %.0f MB of text\n", trace, at.c_str(), size / 1e6);
+    const std::size_t bound = copyTextBound(table, CopyRows::All);
+    if (static_cast<long>(bound / 1000000) > copyMaxBytes / 1000000) {
+        std::printf("history %s copy%s: skipped, up to %.0f MB of text\n", trace, at.c_str(), bound / 1e6);
         return;
     }
     const long before = residentBytes();
     resetPeak();
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = threadMicros();
-    // As the window does it: the size, then the text into one buffer of that size.
-    char *text = static_cast<char *>(std::malloc(copyTextSize(table, CopyRows::All)));
-    if (!text)
+    // As the window does it: room for the bound, the text written once.
+    void *pages = mmap(nullptr, copyTextBound(table, CopyRows::All), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
         std::abort();
-    writeCopyText(table, CopyRows::All, text);
+    const std::size_t size = writeCopyText(table, CopyRows::All, static_cast<char *>(pages));
     const double cpu = (threadMicros() - cpu0) / 1000;
     const double wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const long peak = statusBytes("VmHWM") - before;
-    std::free(text);
+    munmap(pages, bound);
     print(trace, "copy text MB" + at, size / 1e6, "%.1f");
     print(trace, "copy ms" + at, wall, "%.1f");
     print(trace, "copy cpu ms" + at, cpu, "%.1f");
@@ -221,8 +240,23 @@ int main()
     const char *copyEnv = std::getenv("HISTORY_COPY_MAX_MB");
     const long copyMax = (copyEnv && *copyEnv ? std::atol(copyEnv) : 2000) * 1000000l;
     std::printf("history interfaces: %d, interval ms: 100, tip width: %d\n", Interfaces, TipWidth);
-    run(Trace::Idle, "idle", maxRows, copyMax);
-    run(Trace::Mixed, "mixed", maxRows, copyMax);
-    run(Trace::Worst, "worst", maxRows, copyMax);
-    return 0;
+    keepFreedMemory();
+    const struct {
+        Trace kind;
+        const char *name;
+    } traces[] = {{Trace::Idle, "idle"}, {Trace::Mixed, "mixed"}, {Trace::Worst, "worst"}};
+    int failed = 0;
+    for (const auto &t : traces) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            run(t.kind, t.name, maxRows, copyMax);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        failed +=
+            child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status);
+    }
+    return failed ? 1 : 0;
 }
