@@ -239,6 +239,8 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+    UdpStatistics udp;
+    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
 
 void TForm1::timerTimer()
@@ -255,7 +257,7 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -387,4 +389,9 @@ int TForm1::TickAdapter::secondsOfDay() const
 bool TForm1::TickAdapter::autoScroll() const
 {
     return m_form.chkAutoScroll->isChecked();
+}
+
+bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
+{
+    return m_form.m_udpReader.read(statistics);
 }

@@ -49,6 +49,8 @@ public:
     QMenu *mnuShowHide;
     QWidget *re;
     TMIBIfArray FPrevIfTable;
+    // The host's UDP since the data rows began, for the Time column's tip.
+    UdpTotals FUdpTotals;
 
     void FormCreate();
     void timerTimer();
@@ -87,6 +89,7 @@ private:
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
         TForm1 &m_form;
@@ -94,6 +97,7 @@ private:
 
     TickAdapter m_tick{*this};
     GetIfTableFn m_getIfTable;
+    UdpStatisticsReader m_udpReader;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;
     std::string m_cellText;
