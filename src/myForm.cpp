@@ -2,6 +2,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/CaptionFit.h"
+#include "platform/forms/Desktop.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -9,11 +10,6 @@
 #include "table/ColumnFit.h"
 #include "window/FormAccess.h"
 #include "window/ShowHideMenu.h"
-
-#ifdef _WIN32
-#include "platform/forms/windows/RegionalSettingsFilter.h"
-#include "platform/forms/windows/TaskbarButton.h"
-#endif
 
 #include <QCheckBox>
 #include <QCursor>
@@ -71,22 +67,6 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
-// A sizable tool window with only a close button. Windows draws a tool
-// window with its thin caption, and TaskbarButton gives it the taskbar button
-// and the place in Alt+Tab that Windows leaves out for tool windows. X11 and
-// Wayland desktops leave a tool window (a utility, transient for the
-// program's group leader) out of their taskbars and switchers; there an
-// ordinary window with the same hints takes its place.
-Qt::WindowFlags toolWindowFlags()
-{
-#ifdef _WIN32
-    const Qt::WindowFlags kind = Qt::Tool;
-#else
-    const Qt::WindowFlags kind = Qt::Window;
-#endif
-    return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-}
-
 } // namespace
 
 TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
@@ -94,9 +74,6 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
     Cells.setTimeFormat(LongTimeFormat::fromLocale());
-#ifdef _WIN32
-    new RegionalSettingsFilter(this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
-#endif
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);
@@ -116,10 +93,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::createLayout()
 {
-    setWindowFlags(toolWindowFlags());
-#ifdef _WIN32
-    new TaskbarButton(this);
-#endif
+    setWindowFlags(mainWindowFlags());
+    addDesktopParts(*this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
     setWindowTitle(QString::fromLatin1(Caption));
     colour(this, Qt::black, Qt::black);
     setFont(faceFont("MS Sans Serif"));
@@ -287,7 +262,8 @@ void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rec
 
 QString TForm1::AboutText()
 {
-    return QStringLiteral("Zelvo - UDP packet statistics - " ZELVO_VERSION "\n\n"
+    return QStringLiteral(ZELVO_TITLE
+                          "\n\n"
                           "Every refresh interval, each interface's column shows the unicast packets "
                           "per second that came in and went out since the previous reading.");
 }
@@ -300,7 +276,10 @@ void TForm1::gridDblClick()
 
 void TForm1::gridMouseUp()
 {
-    // Hidden and shown again, the grid is erased and painted whole.
+    // Hidden, the grid gives its focus away: the focus moves on to "Auto
+    // scroll", the next in the tab order, and stays there once the grid is
+    // shown again (whole, erased and painted anew). The grid's keys work from
+    // there (window/Keys.h).
     grid->hide();
     grid->show();
 }

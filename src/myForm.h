@@ -27,7 +27,7 @@ class StringGrid;
 
 class TForm1 : public QWidget {
 public:
-    static constexpr const char *Caption = " Zelvo - UDP packet statistics - " ZELVO_VERSION;
+    static constexpr const char *Caption = " " ZELVO_TITLE;
 
     // getIfTable answers for the interface table (tests script it).
     explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);

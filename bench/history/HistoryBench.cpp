@@ -19,7 +19,7 @@
 // HISTORY_ROWS (10000000) sets the largest size; HISTORY_COPY_MAX_MB (2000)
 // skips a copy whose text would be larger than that.
 
-#include "app/MemoryPolicy.h"
+#include "platform/runtime/MemoryPolicy.h"
 #include "support/PlotReference.h"
 #include "table/ColumnPlot.h"
 #include "table/TableText.h"

@@ -4,9 +4,9 @@
 // the resident memory before and after and the growth per row, as
 // "NAME: VALUE" lines. Configured as the program is: freed memory kept.
 
-#include "app/MemoryPolicy.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/runtime/MemoryPolicy.h"
 #include "sampling/InterfaceReader.h"
 
 #include <QCoreApplication>

@@ -39,8 +39,8 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArra
     for (std::size_t i = 0; i < sample.size(); ++i) {
         const MIB_IFROW &now = sample[i];
         const MIB_IFROW &before = i < prev.size() ? prev[i] : now;
-        table.setRates(static_cast<int>(i) + 1, row, counterDelta(now.dwInUcastPkts, before.dwInUcastPkts),
-                       counterDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
+        table.setRates(static_cast<int>(i) + 1, row, wrappingDelta(now.dwInUcastPkts, before.dwInUcastPkts),
+                       wrappingDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
         addRises(table.totals(static_cast<int>(i) + 1), now, before, row);
     }
 }

@@ -7,8 +7,8 @@ namespace {
 std::uint64_t rise(std::uint64_t now, std::uint64_t before, int counterBits)
 {
     if (counterBits == 32)
-        return counterRise(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(before));
-    return counterRise(now, before);
+        return riseUnlessReset(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(before));
+    return riseUnlessReset(now, before);
 }
 
 constexpr UdpCounter Losses[] = {UdpNoPorts, UdpInErrors, UdpRcvbufErrors, UdpSndbufErrors, UdpInCsumErrors};

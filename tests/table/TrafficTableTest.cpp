@@ -141,23 +141,25 @@ TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
     EXPECT_EQ(table.row(), 2);
 }
 
-// The cells of a tick show what PacketRate gives for the same two readings:
-// counters that wrap, run backwards, or burst beyond 32 bits of rate.
+// The cells of a tick show the packet rate of the two readings: counters
+// that wrap, run backwards (read as wrapped), or burst beyond 32 bits of rate.
+// The out counter runs the other way: from current to previous.
 TEST_F(Tick, CellsShowThePacketRateOfTheTwoReadings)
 {
     const struct {
         DWORD previous, current;
         std::uint32_t interval;
+        std::uint64_t in, out;
     } cases[] = {
-        {100, 600, 1000}, {4294967000u, 296, 1000}, {1000, 0, 1000}, {0, 4294967295u, 100}, {0, 9, 10000},
+        {100, 600, 1000, 500, 4294966796u}, {4294967000u, 296, 1000, 592, 4294966704u},
+        {1000, 0, 1000, 4294966296u, 1000}, {0, 4294967295u, 100, 42949672950u, 10},
+        {0, 9, 10000, 0, 429496728},
     };
     for (const auto &c : cases) {
         prev = {makeRow("eth0", c.previous, c.current)};
         host.interval = c.interval;
         tick({makeRow("eth0", c.current, c.previous)});
-        EXPECT_EQ(ratesOf(table, 1, table.rowCount() - 1),
-                  rates(PacketRate(c.current, c.previous, c.interval),
-                        PacketRate(c.previous, c.current, c.interval)))
+        EXPECT_EQ(ratesOf(table, 1, table.rowCount() - 1), rates(c.in, c.out))
             << c.current << " after " << c.previous << " over " << c.interval << " ms";
     }
 }

@@ -3,6 +3,7 @@
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
+#include "support/ScriptedIfTable.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -28,20 +29,11 @@ DWORD g_packets = 0;
 
 DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 {
-    const DWORD needed = ifTableSize(g_names.size());
-    if (!table || *size < needed) {
-        *size = needed;
-        return ERROR_INSUFFICIENT_BUFFER;
-    }
-    table->dwNumEntries = static_cast<DWORD>(g_names.size());
-    for (std::size_t i = 0; i < g_names.size(); ++i) {
-        MIB_IFROW &row = table->table[i];
-        row = MIB_IFROW{};
-        std::strncpy(reinterpret_cast<char *>(row.bDescr), g_names[i].c_str(), sizeof row.bDescr);
+    return answerIfTable(table, size, g_names.size(), [](std::size_t i, MIB_IFROW &row) {
+        describeRow(row, g_names[i]);
         row.dwInUcastPkts = g_packets * static_cast<DWORD>(i + 1);
         row.dwOutUcastPkts = g_packets;
-    }
-    return NO_ERROR;
+    });
 }
 
 class Window : public ::testing::Test {
@@ -83,7 +75,8 @@ protected:
 TEST_F(Window, LayoutAsDesigned)
 {
     EXPECT_EQ(form->windowTitle(), " Zelvo - UDP packet statistics - 1.0");
-    EXPECT_TRUE(form->windowFlags() & Qt::Tool);
+    EXPECT_EQ(form->windowType(), ExpectedWindowType)
+        << "a tool window on Windows, an ordinary one elsewhere";
     EXPECT_EQ(form->size(), QSize(256, 150));
     EXPECT_EQ(form->pnlGrid->geometry(), QRect(0, 0, 256, 150));
     EXPECT_EQ(form->grid->geometry(), QRect(1, 1, 254, 118));
