@@ -3,10 +3,11 @@
 // environment names another. Called before the application object is made;
 // also when CTest lists the tests, which it does without their environment.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 inline void useOffscreenUnlessNamed()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 }
