@@ -134,12 +134,12 @@ std::string plainCellText(const TrafficTable &table, int col, int row)
 {
     if (row == 0 || col == 0)
         return table.cell(col, row);
-    std::uint64_t in = 0, out = 0;
-    if (!table.rates(col, row, in, out))
+    const std::optional<CellRates> rates = table.rates(col, row);
+    if (!rates)
         return std::string();
-    std::string text = "in: " + std::to_string(in);
+    std::string text = "in: " + std::to_string(rates->in);
     text += "; out: ";
-    text += std::to_string(out);
+    text += std::to_string(rates->out);
     return text;
 }
 

@@ -18,9 +18,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A rate cell's packets per second, in and out.
+struct CellRates {
+    std::uint64_t in;
+    std::uint64_t out;
+};
 
 class TrafficTable : public GridModel {
 public:
@@ -41,9 +48,9 @@ public:
     // interval of 0 or above MaxIntervalMs fails.
     void setTime(int row, int secondsOfDay);
     void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
-    // The packets per second of a rate cell (col, row >= 1); false for a row
+    // The packets per second of a rate cell (col, row >= 1); none for a row
     // whose rates were never written. Fails outside the grid.
-    bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
+    std::optional<CellRates> rates(int col, int row) const;
     // The rates of data row `row` in the interface columns `cols`, in and
     // out of each in turn into rates (two per column); false, and nothing
     // written, for a row whose rates were never written. For rows read one
