@@ -20,7 +20,7 @@
 //   unmap / map, minimise / restore   the window hidden and shown again
 //   offscreen DX / onscreen   the window moved DX pixels past the screen's left edge / back
 //   look MS              nothing done for MS milliseconds
-//   shot PATH            the last grab saved as PNG
+//   shot FOLDER          the last grab saved there as own.png, or qt.png on Qt's path
 
 #include "app/Startup.h"
 #include "myForm.h"
@@ -186,9 +186,10 @@ public:
             QTest::qWait(a);
         } else if (verb == "shot") {
             std::istringstream again(line);
-            std::string path;
-            again >> verb >> path;
-            m_last.save(QString::fromStdString(path));
+            std::string folder;
+            again >> verb >> folder;
+            const char *side = qgetenv("ZELVO_X11_VIEWPORT") == "0" ? "/qt.png" : "/own.png";
+            m_last.save(QString::fromStdString(folder + side));
             return "saved";
         } else {
             return "unknown " + verb;

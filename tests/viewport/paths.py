@@ -120,8 +120,7 @@ for number in range(actions):
         done.append(line)
         own, qt = send(line)
         if own != qt:
-            send(f"shot {out}/own.png")
-            send(f"shot {out}/qt.png")
+            send(f"shot {out}")
             print(f"FAIL: the paths differ after action {number + 1}, line {len(done)} '{line}'"
                   f" (seed {seed}); the lines from the start:")
             print("\n".join(done))
