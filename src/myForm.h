@@ -15,12 +15,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPainter;
 class QTimer;
+class ShowHideMenu;
 class StringGrid;
 
 class TForm1 : public QWidget {
@@ -49,6 +51,8 @@ public:
     QMenu *mnuShowHide;
     QWidget *re;
     TMIBIfArray FPrevIfTable;
+    // The host's UDP since the data rows began, for the Time column's tip.
+    UdpTotals FUdpTotals;
 
     void FormCreate();
     void timerTimer();
@@ -57,12 +61,10 @@ public:
     void gridDblClick();
     void gridMouseUp();
     void lblClearClick();
+    // The hover colours of both clickable captions, lblClear and Label3.
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
-    // The Show/hide menu's items as Label3Click makes them, for the keys that
-    // open it elsewhere.
-    void fillShowHideMenu();
     void ShowHideItemClick(int Tag, bool Checked);
     void chkAutoFitClick();
     void txtIntervalChange();
@@ -87,13 +89,16 @@ private:
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
         TForm1 &m_form;
     };
 
     TickAdapter m_tick{*this};
+    std::unique_ptr<ShowHideMenu> m_showHide;
     GetIfTableFn m_getIfTable;
+    UdpStatisticsReader m_udpReader;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;
     std::string m_cellText;
