@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -67,9 +68,24 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
+Q_LOGGING_CATEGORY(samplingLog, "zelvo.sampling", QtWarningMsg)
+
+// The first failure of each kind as a warning, the later ones as debug lines.
+void logReadFailure(const FailureReport &failure)
+{
+    const QString call = QString::fromStdString(failure.call);
+    if (failure.count == 1)
+        qCWarning(samplingLog).noquote()
+            << call << "failed with" << failure.code << "(later failures of this kind are debug lines)";
+    else
+        qCDebug(samplingLog).noquote()
+            << call << "failed with" << failure.code << "- failure" << failure.count << "of its kind";
+}
+
 } // namespace
 
-TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
+TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent)
+    : QWidget(parent), m_failures(logReadFailure), m_getIfTable(getIfTable)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
@@ -208,7 +224,7 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+    ReadInterfaceTable(FPrevIfTable, m_getIfTable, &m_failures);
     UdpStatistics udp;
     FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
@@ -328,7 +344,7 @@ void TForm1::txtIntervalChange()
 
 void TForm1::TickAdapter::readSample(TMIBIfArray &sample)
 {
-    ReadInterfaceTable(sample, m_form.m_getIfTable);
+    ReadInterfaceTable(sample, m_form.m_getIfTable, &m_form.m_failures);
 }
 
 std::uint32_t TForm1::TickAdapter::intervalMs() const
@@ -349,4 +365,9 @@ bool TForm1::TickAdapter::autoScroll() const
 bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
 {
     return m_form.m_udpReader.read(statistics);
+}
+
+void TForm1::TickAdapter::tickFailed(const std::string &what)
+{
+    m_form.m_failures.failed(ReadFailure::Tick, "the tick (" + what + ")", 0);
 }

@@ -89,6 +89,7 @@ private:
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        void tickFailed(const std::string &what) override;
         bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
@@ -97,6 +98,7 @@ private:
 
     TickAdapter m_tick{*this};
     std::unique_ptr<ShowHideMenu> m_showHide;
+    ReadFailures m_failures; // logged to "zelvo.sampling"
     GetIfTableFn m_getIfTable;
     UdpStatisticsReader m_udpReader;
     CellPainter m_painter;

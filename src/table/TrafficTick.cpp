@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 std::string describe(const MIB_IFROW &row)
 {
@@ -66,6 +67,17 @@ void resetTrafficTable(TrafficTable &table)
 
 namespace {
 
+std::string whatFailed(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSource &source,
                 const TableView &view)
 {
@@ -93,6 +105,11 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
         return change;
     } catch (...) {
         resetTrafficTable(table);
+        try {
+            source.tickFailed(whatFailed(std::current_exception()));
+        } catch (...) {
+            // The trace is lost; the failure goes no further.
+        }
         return {};
     }
 }

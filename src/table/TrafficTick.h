@@ -11,6 +11,7 @@
 #include "table/UdpTotals.h"
 
 #include <cstdint>
+#include <string>
 
 // Where samples come from, and when: the interval since the last one and the
 // local time of day.
@@ -23,6 +24,9 @@ public:
     virtual bool readUdpStatistics(UdpStatistics & /*statistics*/) { return false; }
     virtual std::uint32_t intervalMs() const = 0;
     virtual int secondsOfDay() const = 0;
+    // Told when a tick failed and reset the table, with what the failure
+    // said, so that it leaves a trace.
+    virtual void tickFailed(const std::string & /*what*/) {}
 };
 
 // What the tick asks of whatever shows the table.

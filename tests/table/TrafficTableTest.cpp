@@ -58,6 +58,8 @@ struct FakeHost : SampleSource, TableView {
     bool autoScroll() const override { return fail(Step::AutoScroll), scroll; }
     std::uint32_t intervalMs() const override { return fail(Step::Interval), interval; }
     int secondsOfDay() const override { return fail(Step::Time), seconds; }
+    void tickFailed(const std::string &what) override { failures.push_back(what); }
+    std::vector<std::string> failures; // what the failed ticks said
 };
 
 class Tick : public ::testing::Test {
@@ -357,6 +359,7 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
         EXPECT_EQ(failed.repaintFrom(), 0) << "the reset repaints everything";
+        EXPECT_EQ(h.failures, std::vector<std::string>{"scripted failure"}) << "the failure leaves a trace";
 
         h.failAt = Step::None;
         h.samples = {three()};

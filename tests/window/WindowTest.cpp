@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
@@ -386,6 +387,47 @@ TEST_F(Window, DoubleClickShowsTheAbout)
     QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, QPoint(10, 30));
     EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
     EXPECT_TRUE(text.startsWith("Zelvo - UDP packet statistics - 1.0"));
+}
+
+// A source that refuses every reading leaves one warning in "zelvo.sampling",
+// with the call and its code; the later failures are debug lines, which the
+// logging rules turn on.
+std::vector<std::pair<QtMsgType, QString>> g_sampling;
+void keepSamplingMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "zelvo.sampling") == 0)
+        g_sampling.emplace_back(type, text);
+}
+
+DWORD refusingTable(MIB_IFTABLE *, DWORD *, BOOL)
+{
+    return ERROR_GEN_FAILURE;
+}
+
+TEST(WindowFailures, AFailingSourceWarnsOnceAndDebugLinesFollow)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(keepSamplingMessages);
+    const auto readTwiceMore = [] {
+        g_sampling.clear();
+        TForm1 form(refusingTable); // its first reading
+        form.timer->stop();
+        form.timerTimer();
+        form.timerTimer();
+    };
+    readTwiceMore();
+    ASSERT_EQ(g_sampling.size(), 1u);
+    EXPECT_EQ(g_sampling[0].first, QtWarningMsg);
+    EXPECT_TRUE(g_sampling[0].second.startsWith("GetIfTable(nullptr, size 0) failed with 31"))
+        << g_sampling[0].second.toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.sampling.debug=true"));
+    readTwiceMore();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_sampling.size(), 3u);
+    EXPECT_EQ(g_sampling[0].first, QtWarningMsg);
+    EXPECT_EQ(g_sampling[2].first, QtDebugMsg);
+    EXPECT_TRUE(g_sampling[2].second.contains("failure 3 of its kind")) << g_sampling[2].second.toStdString();
 }
 
 } // namespace
