@@ -1,5 +1,7 @@
 #include "table/ColumnPlot.h"
 
+#include "sampling/PacketRate.h"
+
 #include <algorithm>
 
 namespace {
@@ -42,20 +44,17 @@ std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int width)
 ColumnFigures columnFigures(const TrafficTable &table, int col)
 {
     ColumnFigures f;
-    unsigned __int128 inSum = 0, outSum = 0; // rate x interval: beyond 64 bits over many rows
     for (int row = 1; row < table.rowCount(); ++row) {
-        std::uint64_t in = 0, out = 0;
-        if (!table.rates(col, row, in, out))
+        std::uint32_t inDelta = 0, outDelta = 0;
+        if (!table.deltas(col, row, inDelta, outDelta))
             continue;
-        const std::uint32_t interval = table.intervalMs(row);
+        const std::uint64_t interval = table.intervalMs(row);
         ++f.rows;
-        f.peakIn = std::max(f.peakIn, in);
-        f.peakOut = std::max(f.peakOut, out);
-        inSum += static_cast<unsigned __int128>(in) * interval;
-        outSum += static_cast<unsigned __int128>(out) * interval;
+        f.peakIn = std::max(f.peakIn, rateOfDelta(inDelta, interval));
+        f.peakOut = std::max(f.peakOut, rateOfDelta(outDelta, interval));
+        f.totalIn += inDelta;
+        f.totalOut += outDelta;
         f.spanMs += interval;
     }
-    f.totalIn = static_cast<std::uint64_t>(inSum / 1000);
-    f.totalOut = static_cast<std::uint64_t>(outSum / 1000);
     return f;
 }

@@ -27,9 +27,9 @@ std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int width);
 struct ColumnFigures {
     int rows = 0;
     std::uint64_t peakIn = 0, peakOut = 0;
-    // Packets: the sum over the rows of rate x interval / 1000.
+    // Packets: the sum of the rows' counter deltas, the packets counted.
     std::uint64_t totalIn = 0, totalOut = 0;
-    // The sum of the rows' intervals.
+    // The sum of the rows' intervals, the time they were counted over.
     std::uint64_t spanMs = 0;
     // Packets per second over the span (total / span).
     double averageIn() const { return spanMs ? static_cast<double>(totalIn) * 1000.0 / spanMs : 0.0; }

@@ -10,11 +10,20 @@
 #include <stdexcept>
 #include <utility>
 
-// Every interval the window can set must fit beside the time of day.
-static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
+// Every interval the window can set fits beside the time of day: only a
+// reading far later than due takes an entry beside the rows.
+static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxInlineIntervalMs));
 
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
+// The interval bits of a row whose interval is kept beside the rows.
+constexpr std::uint32_t LongInterval = TrafficTable::MaxInlineIntervalMs + 1;
+
+template <typename Entries> auto entryOf(Entries &entries, int row)
+{
+    return std::lower_bound(entries.begin(), entries.end(), row,
+                            [](const auto &entry, int r) { return entry.first < r; });
+}
 
 // A record is its stamp (the time of day and the interval), then each
 // interface's in and out deltas, column 1's first.
@@ -63,33 +72,65 @@ void TrafficTable::setTime(int row, int secondsOfDay)
     stamp = (stamp & ~TimeMask) | (static_cast<std::uint32_t>(secondsOfDay) & TimeMask);
 }
 
-void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta,
-                            std::uint32_t intervalMs)
+void TrafficTable::checkRateCell(int col, int row) const
 {
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
-    if (intervalMs == 0 || intervalMs > MaxIntervalMs)
+}
+
+void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta,
+                            std::uint64_t intervalMs)
+{
+    checkRateCell(col, row);
+    if (intervalMs == 0)
         throw std::out_of_range("Refresh interval out of range");
-    std::uint32_t *r = record(row);
-    r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
-    std::uint32_t *deltas = deltasOf(r, col);
+    setInterval(row, intervalMs);
+    std::uint32_t *deltas = deltasOf(record(row), col);
     deltas[0] = inDelta;
     deltas[1] = outDelta;
 }
 
+void TrafficTable::setInterval(int row, std::uint64_t intervalMs)
+{
+    std::uint32_t &stamp = record(row)[0];
+    const bool wasLong = stamp >> TimeBits == LongInterval;
+    if (intervalMs <= MaxInlineIntervalMs && !wasLong) {
+        stamp = (stamp & TimeMask) | (static_cast<std::uint32_t>(intervalMs) << TimeBits);
+        return;
+    }
+    const auto entry = entryOf(m_longIntervals, row);
+    if (intervalMs <= MaxInlineIntervalMs) {
+        m_longIntervals.erase(entry);
+        stamp = (stamp & TimeMask) | (static_cast<std::uint32_t>(intervalMs) << TimeBits);
+    } else if (wasLong) {
+        entry->second = intervalMs;
+    } else {
+        m_longIntervals.insert(entry, {row, intervalMs});
+        stamp = (stamp & TimeMask) | (LongInterval << TimeBits);
+    }
+}
+
 bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
 {
-    checkDataCell(col, row);
-    if (col == 0)
-        throw GridError(indexOutOfRange());
+    std::uint32_t in = 0, out = 0;
+    if (!deltas(col, row, in, out))
+        return false;
+    const std::uint64_t interval = intervalMs(row);
+    inRate = rateOfDelta(in, interval);
+    outRate = rateOfDelta(out, interval);
+    return true;
+}
+
+bool TrafficTable::deltas(int col, int row, std::uint32_t &inDelta, std::uint32_t &outDelta) const
+{
+    checkRateCell(col, row);
     const std::uint32_t *r = record(row);
-    const std::uint32_t interval = r[0] >> TimeBits;
-    if (interval == 0)
+    if (r[0] >> TimeBits == 0)
         return false;
     const std::uint32_t *deltas = deltasOf(r, col);
-    inRate = rateOfDelta(deltas[0], interval);
-    outRate = rateOfDelta(deltas[1], interval);
+    inDelta = deltas[0];
+    outDelta = deltas[1];
     return true;
 }
 
@@ -98,10 +139,13 @@ void TrafficTable::throwOutOfRange()
     throw GridError(indexOutOfRange());
 }
 
-std::uint32_t TrafficTable::intervalMs(int row) const
+std::uint64_t TrafficTable::intervalMs(int row) const
 {
     checkDataCell(0, row);
-    return record(row)[0] >> TimeBits;
+    const std::uint32_t interval = record(row)[0] >> TimeBits;
+    if (interval != LongInterval)
+        return interval;
+    return entryOf(m_longIntervals, row)->second;
 }
 
 std::uint32_t *TrafficTable::record(int row)
@@ -145,6 +189,12 @@ void TrafficTable::resizeBlocks(int dataRows)
 
 void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
 {
+    // The rows dropped lose their long intervals; a block that stays keeps
+    // their words, which must not point to an entry any more.
+    const auto dropped = entryOf(m_longIntervals, newCount);
+    for (auto entry = dropped; entry != m_longIntervals.end(); ++entry)
+        record(entry->first)[0] &= TimeMask;
+    m_longIntervals.erase(dropped, m_longIntervals.end());
     resizeBlocks(newCount - 1);
     if (newCount == 1)
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});

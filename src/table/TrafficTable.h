@@ -30,16 +30,18 @@ public:
     // Row 0.
     void setHeader(int col, std::string text);
     // Rows 1 and below: the time of day the row was added, in seconds since
-    // midnight, and the counter deltas of column col over intervalMs (one
-    // interval per row: the last one given holds for the whole row). An
-    // interval of 0 or above MaxIntervalMs fails.
+    // midnight, and the counter deltas of column col over intervalMs, the
+    // time since the previous reading (one interval per row: the last one
+    // given holds for the whole row). An interval of 0 fails.
     void setTime(int row, int secondsOfDay);
-    void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
+    void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint64_t intervalMs);
     // The packets per second of a rate cell (col, row >= 1); false for a row
     // whose rates were never written. Fails outside the grid.
     bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
+    // The counter deltas of a rate cell, as given; false as for rates().
+    bool deltas(int col, int row, std::uint32_t &inDelta, std::uint32_t &outDelta) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
-    std::uint32_t intervalMs(int row) const;
+    std::uint64_t intervalMs(int row) const;
 
     // What interface column col counted since its data rows began; all
     // columns start again from nothing when the data rows are dropped (a
@@ -61,9 +63,11 @@ public:
     std::size_t storageBytes() const;
 
     static constexpr int RowsPerBlock = 4096;
-    // A row keeps its interval in the 15 bits above the time of day.
+    // A row keeps its interval in the 15 bits above the time of day, up to
+    // MaxInlineIntervalMs; a longer one (the machine slept, the process was
+    // stopped) is kept beside the rows, and the bits say so.
     static constexpr int TimeBits = 17; // 86399 < 2^17
-    static constexpr std::uint32_t MaxIntervalMs = (1u << (32 - TimeBits)) - 1;
+    static constexpr std::uint32_t MaxInlineIntervalMs = (1u << (32 - TimeBits)) - 2;
 
 protected:
     void rowCountChanged(int oldCount, int newCount) override;
@@ -74,6 +78,8 @@ private:
     const std::uint32_t *record(int row) const;
     void resizeBlocks(int dataRows);
     void checkDataCell(int col, int row) const;
+    void checkRateCell(int col, int row) const;
+    void setInterval(int row, std::uint64_t intervalMs);
     [[noreturn]] static void throwOutOfRange();
 
     // Per data row: one word with the time (17 bits) and the interval (above
@@ -88,5 +94,8 @@ private:
     std::vector<Block> m_blocks;
     std::vector<std::string> m_headers;
     std::vector<ColumnTotals> m_totals; // per column; column 0's is unused
+    // The rows whose interval is longer than MaxInlineIntervalMs, by row, with
+    // that interval: one entry per suspend or stop, not per row.
+    std::vector<std::pair<int, std::uint64_t>> m_longIntervals;
     LongTimeFormat m_timeFormat;
 };

@@ -33,7 +33,7 @@ void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample)
 // other counters rose to the column's totals. A position the previous sample
 // did not have starts from its own counters (rate 0, nothing risen).
 void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArray &prev,
-                std::uint32_t interval)
+                std::uint64_t interval)
 {
     const int row = table.rowCount() - 1;
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -47,9 +47,14 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArra
 
 // The sample's rows replace the previous ones position by position; positions
 // beyond the sample keep theirs. A sample at least as long replaces them all,
-// so it is taken whole instead of copied.
-void keepAsPrevious(TMIBIfArray &sample, TMIBIfArray &prev)
+// so it is taken whole instead of copied. The time of the reading goes with
+// its rows; an empty sample replaces nothing, and the next rates are over the
+// time since the rows kept were read.
+void keepAsPrevious(TMIBIfArray &sample, std::uint64_t readMs, TMIBIfArray &prev, std::uint64_t &prevReadMs)
 {
+    if (sample.empty())
+        return;
+    prevReadMs = readMs;
     if (sample.size() >= prev.size())
         prev.swap(sample);
     else
@@ -64,12 +69,13 @@ void resetTrafficTable(TrafficTable &table)
     table.setColCount(0);
 }
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
-                              const TableView &view)
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              SampleSource &source, const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
+        const std::uint64_t readMs = source.clockMs();
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -79,8 +85,8 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSour
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
-        writeRates(table, sample, prev, source.intervalMs());
-        keepAsPrevious(sample, prev);
+        writeRates(table, sample, prev, elapsedMs(prevReadMs, readMs));
+        keepAsPrevious(sample, readMs, prev, prevReadMs);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;

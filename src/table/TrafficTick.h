@@ -10,13 +10,14 @@
 
 #include <cstdint>
 
-// Where samples come from, and when: the interval since the last one and the
-// local time of day.
+// Where samples come from, and when: the moment of a reading, on a clock that
+// never goes back and counts the time the machine was suspended (BootClock),
+// and the local time of day.
 class SampleSource {
 public:
     virtual ~SampleSource() = default;
     virtual void readSample(TMIBIfArray &sample) = 0; // ReadInterfaceTable
-    virtual std::uint32_t intervalMs() const = 0;
+    virtual std::uint64_t clockMs() const = 0;
     virtual int secondsOfDay() const = 0;
 };
 
@@ -36,11 +37,23 @@ struct TickChange {
     int repaintFrom() const { return columnsRebuilt ? 0 : firstNewRow; }
 };
 
-// Appends one row. On any failure the table is reset to one cell and the
-// failure goes no further. Neither suspends the view's redrawing nor repaints
-// it: the caller does both around the tick.
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
-                              const TableView &view);
+// Appends one row. Its rates are over the time since prev was read, at
+// prevReadMs on the source's clock (at least 1 ms), whatever the timer's
+// interval: after an interval change, a late tick or a suspend, the deltas
+// are divided by the time they were counted over. A sample with rows
+// becomes prev, read at its own time; after an empty one prev and its time
+// stay. On any failure the table is reset to one cell and the failure goes
+// no further. Neither suspends the view's redrawing nor repaints it: the
+// caller does both around the tick.
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              SampleSource &source, const TableView &view);
+
+// The time from a reading at `before` to one at `now`, in ms: at least 1, so
+// that two readings of the same instant divide by no zero.
+constexpr std::uint64_t elapsedMs(std::uint64_t before, std::uint64_t now)
+{
+    return now > before ? now - before : 1;
+}
 
 // What a failed tick leaves: one row and one column, whose text stays.
 void resetTrafficTable(TrafficTable &table);

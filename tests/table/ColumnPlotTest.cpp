@@ -76,9 +76,10 @@ TEST(ColumnFigures, OverRowsOfDifferentIntervals)
     const std::uint64_t burst = 0xFFFFFFFFull * 1000 / 100; // 42,949,672,950 a second
     EXPECT_EQ(f.peakIn, burst);
     EXPECT_EQ(f.totalIn, 50u + 250 + 30000 + burst * 100 / 1000);
-    // Out: 0/s, 4/s, 0.7/s -> 0 (whole packets per second), 30/s.
+    // Out: 0/s, 4/s, 0.7/s -> 0 (whole packets per second), 30/s; the total
+    // is every packet counted, also those of rates below one a second.
     EXPECT_EQ(f.peakOut, 30u);
-    EXPECT_EQ(f.totalOut, (0u * 100 + 4u * 250 + 0u * 10000 + 30u * 100) / 1000);
+    EXPECT_EQ(f.totalOut, 0u + 1 + 7 + 3);
     EXPECT_DOUBLE_EQ(f.averageIn(), static_cast<double>(f.totalIn) * 1000.0 / 10450.0);
 }
 

@@ -6,6 +6,7 @@
 #include "myForm.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "support/OwnNetns.h"
+#include "support/SteppedClock.h"
 #include "support/VethFrames.h"
 #include "window/ColumnTip.h"
 
@@ -61,8 +62,8 @@ TEST(TipTotals, DiscardsAndBytesOfRealFrames)
         const Mac macA = macOf("zta");
         const Mac macB = macOf("ztb");
 
-        TForm1 form(GetIfTable);
-        form.timer->stop(); // rows come from the test alone, one a second of the interval
+        TForm1 form(GetIfTable, secondsApart);
+        form.timer->stop(); // rows come from the test alone, a second apart
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
