@@ -1,9 +1,13 @@
-// The header tip's totals on the real interface table, in a network namespace
-// the test makes: frames sent while the veth peer is down are the sender's
-// transmit discards; frames sent once it is up are bytes the peer received.
-// The window is the real TForm1; the test ticks it and opens the tips with F2.
+// The header tip's figures on the real interface table, in a network
+// namespace the test makes: frames sent while the veth peer is down are the
+// sender's transmit discards; frames sent once it is up are bytes the peer
+// received; frames sent at a steady pace while the interval is typed from
+// 1000 to 100 ms and back give rows at that pace and a peak no higher. The
+// window is the real TForm1; the tests tick it, or let its timer run, and
+// open the tips with F2.
 
 #include "myForm.h"
+#include "platform/runtime/BootClock.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "support/OwnNetns.h"
 #include "support/SteppedClock.h"
@@ -11,13 +15,22 @@
 #include "window/ColumnTip.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <net/if.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +117,153 @@ TEST(TipTotals, DiscardsAndBytesOfRealFrames)
             tip->figuresText().endsWith("Bytes: in 0 (0 bit/s), out 0 (0 bit/s)\nno discards or errors"))
             << tip->figuresText().toStdString();
         EXPECT_EQ(pixelsNear(tip->grab().toImage(), ColumnTip::AccentColour), 0);
+    });
+}
+
+// Sends Burst frames every Period from a thread of its own, on a schedule
+// kept by the steady clock, so that a late wake-up is made up at once, and
+// logs when each burst had gone out on the window's clock: what was sent
+// between two readings, however the machine's load moved the bursts.
+class PacedFrames {
+public:
+    static constexpr int Burst = 2;
+    static constexpr std::chrono::microseconds Period{1000};
+    static constexpr int PerSecond = Burst * 1000000 / Period.count(); // 2000
+
+    PacedFrames(unsigned from, const Mac &fromMac, const Mac &to)
+        : m_thread([=, this] {
+              auto due = std::chrono::steady_clock::now();
+              while (!m_stop) {
+                  const int sent = sendFrames(from, fromMac, to, Burst);
+                  m_log.push_back({bootClockMs(), sent});
+                  due += Period;
+                  std::this_thread::sleep_until(due);
+              }
+          })
+    {
+    }
+    ~PacedFrames() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // After stop(): the frames that had gone out in (from, to] on the clock.
+    std::uint64_t sentIn(std::uint64_t from, std::uint64_t to) const
+    {
+        std::uint64_t frames = 0;
+        for (const auto &[at, sent] : m_log)
+            frames += at > from && at <= to ? static_cast<std::uint64_t>(sent) : 0;
+        return frames;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::pair<std::uint64_t, int>> m_log;
+    std::thread m_thread;
+};
+
+int columnOf(const TrafficTable &table, const std::string &description)
+{
+    for (int col = 1; col < table.colCount(); ++col)
+        if (table.cell(col, 0) == description)
+            return col;
+    return 0;
+}
+
+// Types text over the interval edit's whole text, key by key, as a user does:
+// "100" passes through "1" and "10", "1000" through "100".
+void typeInterval(TForm1 &form, const char *text)
+{
+    form.txtInterval->setFocus();
+    form.txtInterval->selectAll();
+    QTest::keyClicks(form.txtInterval, QString::fromLatin1(text));
+}
+
+// The timer's own ticks, with the real clock, while frames flow at a steady
+// pace: every row's rates are what was sent since the reading before, per
+// second of the time between the two readings, within a few bursts (a burst
+// may go out as a reading is taken), whether the row came on time, covered
+// the rest of a countdown cut short by a new interval, or came late; and the
+// tip's peak is the highest row, no higher than the most sent over one.
+TEST(TipRates, IntervalTypedFrom1000To100AndBack)
+{
+    runInOwnNetns([] {
+        if (!haveIp())
+            GTEST_SKIP() << "iproute2's ip is not installed";
+        noIpv6OnNewLinks();
+        addVethPair("zra", "zrb");
+        const unsigned a = if_nametoindex("zra");
+        const unsigned b = if_nametoindex("zrb");
+        ASSERT_TRUE(a && b);
+        ASSERT_TRUE(waitUntilUp({a, b})) << "the veth pair did not come up";
+        PacedFrames frames(a, macOf("zra"), macOf("zrb"));
+        QTest::qWait(300); // the pace settles before the first reading
+
+        TForm1 form(GetIfTable); // the real clock, the timer at 1000 ms
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto rowsAtLeast = [&](int rows, int withinMs) {
+            return QTest::qWaitFor([&] { return form.Cells.rowCount() - 1 >= rows; }, withinMs);
+        };
+        ASSERT_TRUE(rowsAtLeast(3, 10000));
+        QTest::qWait(300); // 300 ms into a countdown
+        typeInterval(form, "100");
+        ASSERT_EQ(form.timer->interval(), 100);
+        const int firstShort = form.Cells.rowCount();
+        ASSERT_TRUE(rowsAtLeast(firstShort + 14, 10000));
+        QTest::qWait(60);
+        typeInterval(form, "1000");
+        ASSERT_EQ(form.timer->interval(), 1000);
+        const int firstLong = form.Cells.rowCount();
+        ASSERT_TRUE(rowsAtLeast(firstLong + 2, 10000));
+        form.timer->stop();
+        frames.stop();
+
+        const TrafficTable &t = form.Cells;
+        const int out = columnOf(t, "zra"), in = columnOf(t, "zrb");
+        ASSERT_TRUE(out && in);
+        // The readings' times, back from the last one.
+        std::vector<std::uint64_t> readAt(static_cast<std::size_t>(t.rowCount()));
+        readAt.back() = form.FPrevReadTime;
+        for (int row = t.rowCount() - 1; row > 0; --row)
+            readAt[static_cast<std::size_t>(row - 1)] =
+                readAt[static_cast<std::size_t>(row)] - t.intervalMs(row);
+        std::uint64_t highest = 0;
+        double highestPace = 0;
+        for (int row = 1; row < t.rowCount(); ++row) {
+            std::uint64_t sent = 0, received = 0, unused = 0;
+            ASSERT_TRUE(t.rates(out, row, unused, sent));
+            ASSERT_TRUE(t.rates(in, row, received, unused));
+            const std::uint64_t interval = t.intervalMs(row);
+            const std::uint64_t frameCount = frames.sentIn(readAt[static_cast<std::size_t>(row - 1)],
+                                                           readAt[static_cast<std::size_t>(row)]);
+            const double pace = static_cast<double>(frameCount) * 1000.0 / static_cast<double>(interval);
+            const double slack = 3.0 * PacedFrames::Burst * 1000.0 / static_cast<double>(interval);
+            std::printf("row %2d: %4llu ms, %4llu frames sent (%6.0f/s), out %llu, in %llu\n", row,
+                        static_cast<unsigned long long>(interval),
+                        static_cast<unsigned long long>(frameCount), pace,
+                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received));
+            EXPECT_NEAR(static_cast<double>(sent), pace, slack)
+                << "row " << row << " over " << interval << " ms";
+            EXPECT_NEAR(static_cast<double>(received), pace, slack) << "row " << row;
+            if (row == firstShort || row == firstLong) {
+                EXPECT_GT(interval, 100u) << "row " << row << " covers the countdown cut short";
+            }
+            highest = std::max(highest, received);
+            highestPace = std::max(highestPace, pace + slack);
+        }
+
+        form.grid->setFocus();
+        ColumnTip *tip = openTipOf(form, "zrb");
+        ASSERT_NE(tip, nullptr);
+        const auto peak = QRegularExpression("^Peak: in (\\d+),").match(tip->figuresText());
+        ASSERT_TRUE(peak.hasMatch()) << tip->figuresText().toStdString();
+        std::printf("tip of zrb: %s\n", qPrintable(tip->figuresText().section('\n', 0, 3)));
+        EXPECT_EQ(peak.captured(1).toULongLong(), highest) << "the peak is the highest row";
+        EXPECT_LE(static_cast<double>(highest), highestPace);
     });
 }
 
