@@ -16,6 +16,7 @@ focus from the grid. Exits 77 where Orca does not start.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import threading
@@ -136,12 +137,27 @@ def keys(*names):
     xdotool("key", "--delay", "150", *names)
 
 
+
+
+def start_orca():
+    """Orca under a name of its own ("zelvo-orca"), without --replace: in the
+    test's own process view (run_orca.sh) it finds no other Orca to end or to
+    stop for, and an Orca outside, looking for "orca", does not find this one."""
+    link = os.path.join(work, "zelvo-orca")
+    os.symlink(shutil.which("orca"), link)
+    own_name = os.path.join(os.path.dirname(os.path.abspath(__file__)), "own_name")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [own_name, os.environ.get("PYTHONPATH")])))
+    return subprocess.Popen([link, "-u", os.path.join(work, "prefs"), "--debug-file=" + speech.terminal],
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 speech = Speech(log_path)
-orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(work, "prefs"), "--debug-file=" + speech.terminal],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+orca = start_orca()
 if not speech.wait_for(r"^Screen reader on", 60):
     orca.kill()
     skip("Orca does not start here (no 'Screen reader on.' in its log within 60 s)")
+with open(f"/proc/{orca.pid}/comm") as comm:
+    check("Orca runs under its own name, zelvo-orca", comm.read().strip() == "zelvo-orca")
 
 import pyatspi  # noqa: E402 (a client that Orca finds before it is ready holds it up)
 

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 source "$here/../lib/a11y.sh"
 [[ ${1:-} == --inside ]] || command -v orca >/dev/null || a11y_skip "Orca is missing (package orca)"
-a11y_enter "$python" "$@"
+a11y_enter "$python" --own-pids "$@"
 
 program=$2
 probe=$3

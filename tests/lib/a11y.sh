@@ -9,20 +9,22 @@ a11y_skip() {
     exit 77
 }
 
-# a11y_enter PYTHON ARGS...: called with a test script's own arguments
-# (PROGRAM PROBE): checks the session bus, the AT-SPI bus launcher, pyatspi
-# and the namespace, then runs the script again inside a namespace of its
-# own, so that Xvfb's sockets and both buses', abstract ones too, are all in
-# one place. Returns only there (the arguments are then --inside PROGRAM PROBE).
+# a11y_enter PYTHON [--own-pids] ARGS...: called with a test script's own
+# arguments (PROGRAM PROBE): checks the session bus, the AT-SPI bus launcher,
+# pyatspi and the namespace, then runs the script again inside a namespace of
+# its own, so that Xvfb's sockets and both buses', abstract ones too, are all
+# in one place; with --own-pids also in a process view of its own. Returns
+# only there (the arguments are then --inside PROGRAM PROBE).
 a11y_enter() {
-    local python=$1
+    local python=$1 own=()
     shift
+    [[ ${1:-} == --own-pids ]] && { own=(--own-pids); shift; }
     [[ ${1:-} == --inside ]] && return 0
     command -v dbus-run-session >/dev/null || a11y_skip "dbus-run-session is missing (package dbus-daemon)"
     [[ -x /usr/libexec/at-spi-bus-launcher ]] || a11y_skip "the AT-SPI bus launcher is missing (package at-spi2-core)"
     "$python" -c 'import pyatspi' 2>/dev/null || a11y_skip "pyatspi is missing (package python3-pyatspi)"
     netns_check
-    netns_rerun "$(realpath "$1")" "$(realpath "$2")"
+    netns_rerun "${own[@]}" "$(realpath "$1")" "$(realpath "$2")"
 }
 
 # a11y_desktop: Xvfb with a window manager, and a work folder in A11Y_WORK.

@@ -15,20 +15,26 @@ netns_check() {
     fi
 }
 
-# netns_rerun [--around COMMAND] ARGS...: runs this script again, as
-# `$0 --inside ARGS...`, in a network namespace of its own and exits with its
-# status. With --around, `COMMAND stop` runs before it and `COMMAND start`
+# netns_rerun [--around COMMAND] [--own-pids] ARGS...: runs this script again,
+# as `$0 --inside ARGS...`, in a network namespace of its own and exits with
+# its status. With --around, `COMMAND stop` runs before it and `COMMAND start`
 # after it (a session whose server has to start inside the namespace, and is
-# wanted again outside for the tests after this one).
+# wanted again outside for the tests after this one). With --own-pids it also
+# gets a process view of its own (a PID namespace with its own /proc): what
+# it starts sees no process outside it, and finds none by name.
 netns_rerun() {
-    local around= status=0
+    local around= status=0 spaces=(-n)
     if [[ ${1:-} == --around ]]; then
         around=$2
         shift 2
     fi
-    [[ -n $around ]] || exec unshare -n -- bash "$0" --inside "$@"
+    if [[ ${1:-} == --own-pids ]]; then
+        spaces+=(--pid --fork --mount-proc)
+        shift
+    fi
+    [[ -n $around ]] || exec unshare "${spaces[@]}" -- bash "$0" --inside "$@"
     "$around" stop
-    unshare -n -- bash "$0" --inside "$@" || status=$?
+    unshare "${spaces[@]}" -- bash "$0" --inside "$@" || status=$?
     "$around" start
     exit $status
 }
