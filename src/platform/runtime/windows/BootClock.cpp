@@ -12,7 +12,8 @@ using QueryInterruptTimeFn = VOID(WINAPI *)(PULONGLONG);
 
 QueryInterruptTimeFn preciseInterruptTime()
 {
-    for (const wchar_t *module : {L"kernelbase.dll", L"kernel32.dll"})
+    static const wchar_t *const modules[] = {L"kernelbase.dll", L"kernel32.dll"};
+    for (const wchar_t *module : modules)
         if (HMODULE dll = GetModuleHandleW(module))
             if (FARPROC f = GetProcAddress(dll, "QueryInterruptTimePrecise"))
                 return reinterpret_cast<QueryInterruptTimeFn>(reinterpret_cast<void (*)()>(f));
