@@ -241,6 +241,8 @@ void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
     FPrevReadTime = m_clock();
+    UdpStatistics udp;
+    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
 
 void TForm1::timerTimer()
@@ -257,7 +259,8 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, m_tick, m_tick);
+    const TickChange change =
+        updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -389,4 +392,9 @@ int TForm1::TickAdapter::secondsOfDay() const
 bool TForm1::TickAdapter::autoScroll() const
 {
     return m_form.chkAutoScroll->isChecked();
+}
+
+bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
+{
+    return m_form.m_udpReader.read(statistics);
 }

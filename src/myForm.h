@@ -57,6 +57,8 @@ public:
     TMIBIfArray FPrevIfTable;
     // When FPrevIfTable's rows were read, on the clock.
     std::uint64_t FPrevReadTime = 0;
+    // The host's UDP since the data rows began, for the Time column's tip.
+    UdpTotals FUdpTotals;
 
     void FormCreate();
     void timerTimer();
@@ -95,6 +97,7 @@ private:
         std::uint64_t clockMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
         TForm1 &m_form;
@@ -103,6 +106,7 @@ private:
     TickAdapter m_tick{*this};
     GetIfTableFn m_getIfTable;
     ClockFn m_clock;
+    UdpStatisticsReader m_udpReader;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;
     std::string m_cellText;

@@ -69,13 +69,17 @@ void resetTrafficTable(TrafficTable &table)
     table.setColCount(0);
 }
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
-                              SampleSource &source, const TableView &view)
+namespace {
+
+TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs, UdpTotals *udp,
+                SampleSource &source, const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
         const std::uint64_t readMs = source.clockMs();
+        UdpStatistics udpReading;
+        const bool udpRead = udp && source.readUdpStatistics(udpReading);
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -85,8 +89,11 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint6
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
-        writeRates(table, sample, prev, elapsedMs(prevReadMs, readMs));
+        const std::uint64_t interval = elapsedMs(prevReadMs, readMs);
+        writeRates(table, sample, prev, interval);
         keepAsPrevious(sample, readMs, prev, prevReadMs);
+        if (udp)
+            udp->add(udpRead ? &udpReading : nullptr, row, interval);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
@@ -95,4 +102,18 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint6
         resetTrafficTable(table);
         return {};
     }
+}
+
+} // namespace
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              SampleSource &source, const TableView &view)
+{
+    return tick(table, prev, prevReadMs, nullptr, source, view);
+}
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              UdpTotals &udp, SampleSource &source, const TableView &view)
+{
+    return tick(table, prev, prevReadMs, &udp, source, view);
 }

@@ -6,7 +6,9 @@
 // caller to repaint. So the tick runs without a window.
 
 #include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/udpstats/UdpStatistics.h"
 #include "table/TrafficTable.h"
+#include "table/UdpTotals.h"
 
 #include <cstdint>
 
@@ -18,6 +20,9 @@ public:
     virtual ~SampleSource() = default;
     virtual void readSample(TMIBIfArray &sample) = 0; // ReadInterfaceTable
     virtual std::uint64_t clockMs() const = 0;
+    // The host's UDP statistics, read right after the sample; false when
+    // there are none (a source that has none need not say so).
+    virtual bool readUdpStatistics(UdpStatistics & /*statistics*/) { return false; }
     virtual int secondsOfDay() const = 0;
 };
 
@@ -47,6 +52,10 @@ struct TickChange {
 // caller does both around the tick.
 TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
                               SampleSource &source, const TableView &view);
+// The same, reading the host's UDP statistics too and adding what rose to
+// `udp` for the row appended, over the row's interval.
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              UdpTotals &udp, SampleSource &source, const TableView &view);
 
 // The time from a reading at `before` to one at `now`, in ms: at least 1, so
 // that two readings of the same instant divide by no zero.

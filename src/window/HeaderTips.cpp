@@ -13,18 +13,23 @@
 
 HeaderTips::HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
 {
+    m_tip->setUdpTotals(&form.FUdpTotals);
     form.grid->viewport()->installEventFilter(this);
     // A monitor is mostly looked at while one works in another window; Qt
     // sends tooltip events to inactive windows only with this attribute.
     form.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
+// The cycle goes through the shown interface columns in their order, then
+// the time column (the host's UDP), then begins again.
 void HeaderTips::stepTip()
 {
     const TrafficTable &cells = m_form.Cells;
-    const int from = m_tip->isVisible() ? m_tip->column() : 0;
-    for (int i = 1; i < cells.colCount(); ++i) {
-        const int col = (from + i - 1) % (cells.colCount() - 1) + 1;
+    const int n = cells.colCount();
+    // Place p in the cycle is column (p + 1) % n; before the first: -1.
+    const int from = m_tip->isVisible() ? (m_tip->column() + n - 1) % n : -1;
+    for (int i = 1; i <= n; ++i) {
+        const int col = (from + i + 1) % n;
         if (cells.isShown(col)) {
             openBelow(col);
             announceOpened();

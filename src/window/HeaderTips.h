@@ -1,6 +1,6 @@
 #pragma once
 // Hovering a header cell opens its tip: the whole description, which a narrow
-// column cuts off, and the interface's plot. Other cells have no tip; moving
+// column cuts off, and the interface's plot; over "Time", the host's UDP. Other cells have no tip; moving
 // off the header or out of the grid closes it. Tips open on an inactive
 // window too.
 
@@ -16,7 +16,8 @@ public:
 
     ColumnTip *tip() const { return m_tip; }
 
-    // F2: the tip of the next shown interface column after the one open.
+    // F2: the tip of the next shown interface column after the one open;
+    // after the last, the time column's (the host's UDP), then the first.
     void stepTip();
 
 protected:

@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -86,11 +87,23 @@ std::optional<std::uint64_t> dropsOf(UdpFamily family, int port)
     return std::nullopt;
 }
 
-std::uint64_t noPorts(UdpFamily family)
+// Sends one datagram to a socket of its own and waits until the kernel has
+// queued it, without reading it (a read would count it as received).
+bool sendMarker(UdpFamily family)
 {
-    UdpStatisticsReader reader;
-    UdpStatistics s;
-    return reader.read(s) ? s.family[family].value[UdpNoPorts] : 0;
+    const int fd = udpSocket(family);
+    sockaddr_storage address = loopback(family, 0);
+    socklen_t length = lengthOf(family);
+    bool queued = false;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+        const int port = ntohs(family == UdpIpv4 ? reinterpret_cast<sockaddr_in *>(&address)->sin_port
+                                                 : reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port);
+        pollfd p{fd, POLLIN, 0};
+        queued = sendTo(family, port, 1) == 1 && ::poll(&p, 1, 5000) == 1;
+    }
+    ::close(fd);
+    return queued;
 }
 
 } // namespace
@@ -150,8 +163,6 @@ int SmallBufferSocket::sendToIt(int count) const
 
 std::uint64_t SmallBufferSocket::waitForDrops() const
 {
-    const std::uint64_t before = noPorts(m_family);
-    EXPECT_EQ(sendToClosedPort(m_family, 1), 1);
-    EXPECT_TRUE(waitFor([&] { return noPorts(m_family) > before; })) << "the marker datagram was not counted";
+    EXPECT_TRUE(sendMarker(m_family)) << "a datagram sent after them was not queued";
     return dropsOf(m_family, m_port).value_or(0);
 }

@@ -30,8 +30,8 @@ public:
     // Sends count datagrams of 100 bytes to the socket; the number sent.
     int sendToIt(int count) const;
     // What the kernel counts as dropped on this socket (the "drops" of
-    // /proc/net/udp or udp6), once every datagram sent to it was taken:
-    // a datagram sent after them to a closed port has been counted.
+    // /proc/net/udp or udp6), once every datagram sent to it was taken: a
+    // datagram sent after them to another socket has been queued there.
     std::uint64_t waitForDrops() const;
 
 private:

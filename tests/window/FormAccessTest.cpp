@@ -7,7 +7,7 @@
 #include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
-#include "support/SteppedClock.h"
+#include "support/TickedWindow.h"
 #include "window/ColumnTip.h"
 
 #include <QAccessible>
@@ -444,6 +444,8 @@ TEST_F(Access, F2StepsThroughTheInterfacesAndEscapeCloses)
     QTest::keyClick(form->grid, Qt::Key_F2);
     EXPECT_EQ(tip->description(), "lo");
     QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "Time") << "the host's UDP after the interfaces";
+    QTest::keyClick(form->grid, Qt::Key_F2);
     EXPECT_EQ(tip->description(), "eth0");
     QTest::keyClick(form->grid, Qt::Key_Escape);
     EXPECT_FALSE(tip->isVisible());
@@ -618,10 +620,11 @@ TEST_F(Access, TheTipIsAToolTipNamedByItsText)
     QTest::qWait(1200); // the tip follows the new row
     EXPECT_TRUE(name(second).contains("7 rows")) << name(second).toStdString();
 
-    // The time column's tip and an empty table's have their description alone.
+    // The time column's tip has the host's UDP as its figures.
     ASSERT_NE(hover(*form, 0, 0), nullptr);
-    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(tip)), "Time");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), "");
+    EXPECT_TRUE(name(QAccessible::queryAccessibleInterface(tip)).startsWith("Time. UDP on this host"))
+        << name(QAccessible::queryAccessibleInterface(tip)).toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), tip->figuresText());
 }
 
 } // namespace

@@ -25,7 +25,8 @@ enum UdpCounter : int {
 
 // One address family's counters.
 struct UdpFamilyCounters {
-    std::array<std::uint64_t, UdpCounterCount> value{};
+    using Counts = std::array<std::uint64_t, UdpCounterCount>;
+    Counts value{};
     // A bit (1u << counter) for each counter the system keeps; 0 when the
     // family is not there at all (a host without IPv6).
     std::uint32_t known = 0;
