@@ -3,12 +3,17 @@
 // the interface descriptions) as text; every later row holds numbers only (its
 // time of day, the interval its rates are over, and per interface the counter
 // deltas). The time's text is made when it is read; what a rate cell shows is
-// made from rates() by whoever shows it. Rows live in fixed-size
-// blocks, so appending never moves the rows already stored.
+// made from rates() by whoever shows it. Rows live in blocks of
+// RowsPerBlock, so appending never moves the rows already stored. The block
+// being filled keeps every value as a whole word; a block that has filled is
+// packed (PackedBlock), and a cell of either is read in constant time.
 
 #include "platform/runtime/LongTimeFormat.h"
 #include "platform/stringgrid/GridModel.h"
+#include "table/BlockSummary.h"
+#include "table/ColumnFigures.h"
 #include "table/ColumnTotals.h"
+#include "table/PackedBlock.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,14 +39,14 @@ public:
     // time since the previous reading (one interval per row: the last one
     // given holds for the whole row). An interval of 0 fails.
     void setTime(int row, int secondsOfDay);
-    void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint64_t intervalMs);
+    void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
     // The packets per second of a rate cell (col, row >= 1); false for a row
     // whose rates were never written. Fails outside the grid.
     bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
-    // The counter deltas of a rate cell, as given; false as for rates().
-    bool deltas(int col, int row, std::uint32_t &inDelta, std::uint32_t &outDelta) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
-    std::uint64_t intervalMs(int row) const;
+    std::uint32_t intervalMs(int row) const;
+    // The time of day a data row was added, as setTime was given it (in 17 bits).
+    int secondsOfDay(int row) const;
 
     // What interface column col counted since its data rows began; all
     // columns start again from nothing when the data rows are dropped (a
@@ -59,43 +64,85 @@ public:
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
     const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
-    // Bytes held for data rows (for the benchmark and the tests).
-    std::size_t storageBytes() const;
+    // The lowest and highest rates of column col over the data rows from
+    // first up to end (excluded); a row whose rates were never written counts
+    // as 0. Read from the filled blocks' summaries where a summary's group
+    // lies wholly within, so that only the rows at the edges are read.
+    // Nothing outside the interface columns and data rows is checked.
+    PlotSpan rateRange(int col, int first, int end) const;
+    // The figures of column col over every data row, kept as the blocks fill:
+    // only the rows since the last filled block are read.
+    ColumnFigures figures(int col) const;
 
-    static constexpr int RowsPerBlock = 4096;
-    // A row keeps its interval in the 15 bits above the time of day, up to
-    // MaxInlineIntervalMs; a longer one (the machine slept, the process was
-    // stopped) is kept beside the rows, and the bits say so.
-    static constexpr int TimeBits = 17; // 86399 < 2^17
-    static constexpr std::uint32_t MaxInlineIntervalMs = (1u << (32 - TimeBits)) - 2;
+    // Bytes held for data rows (for the benchmark and the tests).
+    std::size_t storageBytes() const { return m_storageBytes; }
+
+    static constexpr int RowsPerBlock = PackedBlock::Rows;
+    // The time of day is kept in 17 bits (86399 < 2^17).
+    static constexpr int TimeBits = 17;
+    // The rows hold any 32-bit interval: the time since the previous reading,
+    // which after a suspend may be days.
+    static constexpr std::uint32_t MaxIntervalMs = 0xFFFFFFFFu;
 
 protected:
     void rowCountChanged(int oldCount, int newCount) override;
     void colCountChanged(int oldCount, int newCount) override;
 
 private:
-    std::uint32_t *record(int row);
-    const std::uint32_t *record(int row) const;
-    void resizeBlocks(int dataRows);
-    void checkDataCell(int col, int row) const;
-    void checkRateCell(int col, int row) const;
-    void setInterval(int row, std::uint64_t intervalMs);
-    [[noreturn]] static void throwOutOfRange();
+    // A row's words, as the streams of its block: the time of day, the
+    // interval, then an in and an out delta per interface column.
+    static constexpr std::size_t TimeStream = 0, IntervalStream = 1;
+    static std::size_t inStream(int col) { return 2 * static_cast<std::size_t>(col); }
 
-    // Per data row: one word with the time (17 bits) and the interval (above
-    // them), then an in and an out delta per interface column.
-    struct FreeBlock {
+    struct FreeWords {
         void operator()(std::uint32_t *p) const;
     };
-    using Block = std::unique_ptr<std::uint32_t[], FreeBlock>;
-    Block newBlock() const;
+    using Words = std::unique_ptr<std::uint32_t[], FreeWords>;
+    // Either whole words, stream after stream (the block being filled, or one
+    // written again), or packed.
+    struct Block {
+        Words words;
+        PackedBlock packed;
+        BlockSummary summary; // with the packed rows
+    };
+    // The figures of every column over the leading blocks that have a summary.
+    struct Aggregate {
+        std::uint64_t peakIn = 0, peakOut = 0;
+        unsigned __int128 sumIn = 0, sumOut = 0; // rate x interval
+    };
 
-    std::size_t m_stride = 1;
+    std::uint32_t word(std::size_t stream, int row) const
+    {
+        const auto i = static_cast<std::size_t>(row - 1);
+        const Block &b = m_blocks[i / RowsPerBlock];
+        const auto r = static_cast<int>(i % RowsPerBlock);
+        return b.words ? b.words[stream * RowsPerBlock + static_cast<std::size_t>(r)]
+                       : b.packed.value(stream, r);
+    }
+    std::uint64_t rateOf(std::size_t stream, int row) const;
+    void addRange(std::size_t stream, int first, int end, std::uint64_t &lo, std::uint64_t &hi) const;
+    void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
+    void extendAggregate() const;
+    void dropAggregate(std::size_t fromBlock);
+    std::uint32_t *writableRow(int row);
+    Words newWords(std::size_t streams) const;
+    Block reshaped(const Block &b, std::size_t streams) const;
+    static void pack(Block &b, std::size_t streams);
+    std::size_t filledBlocks() const;
+    void packFilledBlocks();
+    std::size_t blockBytes(const Block &b) const;
+    void resizeBlocks(int dataRows);
+    void checkDataCell(int col, int row) const;
+    [[noreturn]] static void throwOutOfRange();
+
+    std::size_t m_streams = 2;
     std::vector<Block> m_blocks;
+    std::size_t m_storageBytes = 0;
+    // Over blocks [0, m_aggregated), for every column.
+    mutable std::size_t m_aggregated = 0;
+    mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column
+    mutable std::vector<Aggregate> m_aggregates;
     std::vector<std::string> m_headers;
     std::vector<ColumnTotals> m_totals; // per column; column 0's is unused
-    // The rows whose interval is longer than MaxInlineIntervalMs, by row, with
-    // that interval: one entry per suspend or stop, not per row.
-    std::vector<std::pair<int, std::uint64_t>> m_longIntervals;
     LongTimeFormat m_timeFormat;
 };

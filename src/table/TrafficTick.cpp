@@ -33,7 +33,7 @@ void rebuildColumns(TrafficTable &table, const TMIBIfArray &sample)
 // other counters rose to the column's totals. A position the previous sample
 // did not have starts from its own counters (rate 0, nothing risen).
 void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArray &prev,
-                std::uint64_t interval)
+                std::uint32_t interval)
 {
     const int row = table.rowCount() - 1;
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -89,7 +89,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadM
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
-        const std::uint64_t interval = elapsedMs(prevReadMs, readMs);
+        const std::uint32_t interval = elapsedMs(prevReadMs, readMs);
         writeRates(table, sample, prev, interval);
         keepAsPrevious(sample, readMs, prev, prevReadMs);
         if (udp)

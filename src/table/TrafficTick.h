@@ -57,11 +57,15 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint6
 TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
                               UdpTotals &udp, SampleSource &source, const TableView &view);
 
-// The time from a reading at `before` to one at `now`, in ms: at least 1, so
-// that two readings of the same instant divide by no zero.
-constexpr std::uint64_t elapsedMs(std::uint64_t before, std::uint64_t now)
+// The interval of a row read at `now` after a reading at `before`, in ms: at
+// least 1, so that two readings of the same instant divide by no zero, and at
+// most the longest a row holds (49.7 days; a longer gap counts as that long).
+constexpr std::uint32_t elapsedMs(std::uint64_t before, std::uint64_t now)
 {
-    return now > before ? now - before : 1;
+    if (now <= before)
+        return 1;
+    return now - before < TrafficTable::MaxIntervalMs ? static_cast<std::uint32_t>(now - before)
+                                                      : TrafficTable::MaxIntervalMs;
 }
 
 // What a failed tick leaves: one row and one column, whose text stays.

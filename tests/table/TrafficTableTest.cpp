@@ -176,7 +176,6 @@ TEST_F(Tick, CellsShowThePacketRateOfTheTwoReadings)
 TEST(TickClock, RatesAreOverTheTimeSinceThePreviousReading)
 {
     constexpr std::uint64_t Hour = 3600 * 1000;
-    constexpr std::uint64_t Inline = TrafficTable::MaxInlineIntervalMs;
     const struct {
         const char *what;
         std::vector<std::uint64_t> gaps;
@@ -187,7 +186,7 @@ TEST(TickClock, RatesAreOverTheTimeSinceThePreviousReading)
         {"100 to 1000 ms, typed 60 ms into a countdown", {100, 100, 1060, 1000}},
         {"a tick 40 % late", {1000, 1400, 1000}},
         {"a one-hour suspend", {1000, Hour, 1000}},
-        {"gaps about the longest a row's word holds", {Inline, Inline + 1, 40000, 100, 2 * 24 * Hour, 100}},
+        {"gaps past 2^15 ms, and two days", {32767, 32768, 40000, 100, 2 * 24 * Hour, 100}},
         {"the same instant twice", {1000, 0, 1000}},
     };
     for (const auto &c : cases) {
@@ -235,46 +234,24 @@ TEST_F(Tick, AfterAnEmptyReadingRatesAreOverTheTimeSinceTheRowsKept)
     EXPECT_EQ(ratesOf(table, 1, 1), rates(100, 200));
 }
 
-// A row's interval shares its word with the time of day; one too long for its
-// bits is kept beside the rows, exact, and goes with its row.
-TEST(TrafficTable, LongIntervalsAreKeptBesideTheRows)
+// A row's interval is the time between its two readings, at least 1 ms and at
+// most the longest a row holds.
+TEST(TickClock, ElapsedBetweenTwoReadings)
 {
-    constexpr std::uint64_t Inline = TrafficTable::MaxInlineIntervalMs;
-    constexpr std::uint64_t SixtyDays = 60ull * 24 * 3600 * 1000; // beyond 32 bits of ms
-    TrafficTable t;
-    t.setColCount(3);
-    t.setRowCount(6);
-    const std::uint64_t intervals[] = {Inline, Inline + 1, 100, SixtyDays, 250};
-    for (int row = 1; row <= 5; ++row) {
-        t.setTime(row, 86399);
-        t.setRates(1, row, 0xFFFFFFFFu, 7, intervals[row - 1]);
-        t.setRates(2, row, 3, 0, intervals[row - 1]);
-    }
-    for (int row = 1; row <= 5; ++row) {
-        const std::uint64_t interval = intervals[row - 1];
-        EXPECT_EQ(t.intervalMs(row), interval) << "row " << row;
-        EXPECT_EQ(ratesOf(t, 1, row), rates(0xFFFFFFFFull * 1000 / interval, 7000 / interval))
-            << "row " << row;
-        EXPECT_EQ(t.cell(0, row), "23:59:59") << "row " << row;
-    }
-    EXPECT_THROW(t.setRates(1, 1, 1, 1, 0), std::out_of_range);
-
-    t.setRates(1, 4, 1, 1, 1000); // rewritten short, and long again
-    EXPECT_EQ(t.intervalMs(4), 1000u);
-    t.setRates(1, 4, 1, 1, Inline + 9);
-    EXPECT_EQ(t.intervalMs(4), Inline + 9);
-    EXPECT_EQ(t.intervalMs(2), Inline + 1);
-
-    t.setRowCount(3); // drops rows 3 to 5; the block keeps their words
-    t.setRowCount(6);
-    EXPECT_EQ(t.intervalMs(2), Inline + 1);
-    t.setTime(4, 0);
-    t.setRates(1, 4, 1, 1, 500);
-    EXPECT_EQ(t.intervalMs(4), 500u) << "a dropped row's long interval does not come back";
-    t.setRowCount(0);
-    t.setRowCount(2);
-    t.setRates(1, 1, 1, 1, 100);
-    EXPECT_EQ(t.intervalMs(1), 100u);
+    constexpr std::uint64_t Max = TrafficTable::MaxIntervalMs;
+    const struct {
+        std::uint64_t before, now;
+        std::uint32_t elapsed;
+    } cases[] = {
+        {5000, 6000, 1000},
+        {5000, 5000, 1},
+        {5000, 4000, 1},
+        {0, Max, TrafficTable::MaxIntervalMs},
+        {0, Max + 1, TrafficTable::MaxIntervalMs},
+        {1, 1ull << 40, TrafficTable::MaxIntervalMs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(elapsedMs(c.before, c.now), c.elapsed) << c.before << " to " << c.now;
 }
 
 TEST_F(Tick, EmptySampleAfterThreeRebuildsToTheTimeColumn)
