@@ -234,6 +234,20 @@ TEST_F(Tick, AfterAnEmptyReadingRatesAreOverTheTimeSinceTheRowsKept)
     EXPECT_EQ(ratesOf(table, 1, 1), rates(100, 200));
 }
 
+// A row keeps any interval but 0 beside its time of day.
+TEST(TrafficTable, IntervalOfZeroFailsAndTheLongestKeepsTheTime)
+{
+    TrafficTable t;
+    t.setColCount(2);
+    t.setRowCount(2);
+    t.setTime(1, 86399);
+    EXPECT_THROW(t.setRates(1, 1, 1, 1, 0), std::out_of_range);
+    t.setRates(1, 1, 0xFFFFFFFFu, 0, TrafficTable::MaxIntervalMs);
+    EXPECT_EQ(ratesOf(t, 1, 1), rates(1000, 0));
+    EXPECT_EQ(t.intervalMs(1), TrafficTable::MaxIntervalMs);
+    EXPECT_EQ(t.cell(0, 1), "23:59:59");
+}
+
 // A row's interval is the time between its two readings, at least 1 ms and at
 // most the longest a row holds.
 TEST(TickClock, ElapsedBetweenTwoReadings)
