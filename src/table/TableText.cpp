@@ -102,14 +102,13 @@ void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector
 {
     out.put(time.of(row));
     for (const int col : cols) {
-        std::uint64_t in = 0, outRate = 0;
-        const bool written = table.rates(col, row, in, outRate);
+        const std::optional<CellRates> rates = table.rates(col, row);
         out.put('\t');
-        if (written)
-            out.putNumber(in);
+        if (rates)
+            out.putNumber(rates->in);
         out.put('\t');
-        if (written)
-            out.putNumber(outRate);
+        if (rates)
+            out.putNumber(rates->out);
     }
 }
 
@@ -133,12 +132,12 @@ std::string plainCellText(const TrafficTable &table, int col, int row)
 {
     if (row == 0 || col == 0)
         return table.cell(col, row);
-    std::uint64_t in = 0, out = 0;
-    if (!table.rates(col, row, in, out))
+    const std::optional<CellRates> rates = table.rates(col, row);
+    if (!rates)
         return std::string();
-    std::string text = "in: " + std::to_string(in);
+    std::string text = "in: " + std::to_string(rates->in);
     text += "; out: ";
-    text += std::to_string(out);
+    text += std::to_string(rates->out);
     return text;
 }
 

@@ -67,17 +67,16 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
     r[(inStream(col) + 1) * Rows] = outDelta;
 }
 
-bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
+std::optional<CellRates> TrafficTable::rates(int col, int row) const
 {
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
     const std::uint32_t interval = word(IntervalStream, row);
     if (interval == 0)
-        return false;
-    inRate = rateOfDelta(word(inStream(col), row), interval);
-    outRate = rateOfDelta(word(inStream(col) + 1, row), interval);
-    return true;
+        return std::nullopt;
+    return CellRates{rateOfDelta(word(inStream(col), row), interval),
+                     rateOfDelta(word(inStream(col) + 1, row), interval)};
 }
 
 void TrafficTable::throwOutOfRange()

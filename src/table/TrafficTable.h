@@ -17,9 +17,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A rate cell's packets per second, in and out.
+struct CellRates {
+    std::uint64_t in;
+    std::uint64_t out;
+};
 
 class TrafficTable : public GridModel {
 public:
@@ -40,9 +47,9 @@ public:
     // given holds for the whole row). An interval of 0 fails.
     void setTime(int row, int secondsOfDay);
     void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
-    // The packets per second of a rate cell (col, row >= 1); false for a row
+    // The packets per second of a rate cell (col, row >= 1); none for a row
     // whose rates were never written. Fails outside the grid.
-    bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
+    std::optional<CellRates> rates(int col, int row) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
     std::uint32_t intervalMs(int row) const;
     // The time of day a data row was added, as setTime was given it (in 17 bits).

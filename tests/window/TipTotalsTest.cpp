@@ -28,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -217,9 +218,9 @@ TEST(TipRates, IntervalTypedFrom1000To100AndBack)
         std::uint64_t highest = 0;
         double highestPace = 0;
         for (int row = 1; row < t.rowCount(); ++row) {
-            std::uint64_t sent = 0, received = 0, unused = 0;
-            ASSERT_TRUE(t.rates(out, row, unused, sent));
-            ASSERT_TRUE(t.rates(in, row, received, unused));
+            const std::optional<CellRates> outCell = t.rates(out, row), inCell = t.rates(in, row);
+            ASSERT_TRUE(outCell && inCell) << "row " << row;
+            const std::uint64_t sent = outCell->out, received = inCell->in;
             const std::uint64_t interval = t.intervalMs(row);
             const std::uint64_t frameCount = frames.sentIn(readAt[static_cast<std::size_t>(row - 1)],
                                                            readAt[static_cast<std::size_t>(row)]);
