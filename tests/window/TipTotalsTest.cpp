@@ -104,22 +104,23 @@ TEST(TipTotals, DiscardsAndBytesOfRealFrames)
     });
 }
 
-// Sends Burst frames every Period from a thread of its own, on a schedule
+// Sends Frames frames every Period from a thread of its own, on a schedule
 // kept by the steady clock, so that a late wake-up is made up at once, and
-// logs when each burst had gone out on the window's clock: what was sent
-// between two readings, however the machine's load moved the bursts.
+// logs on the window's clock when each burst began and when it had gone
+// out: what was sent between two readings, however the machine's load moved
+// the bursts.
 class PacedFrames {
 public:
-    static constexpr int Burst = 2;
-    static constexpr std::chrono::microseconds Period{1000};
-    static constexpr int PerSecond = Burst * 1000000 / Period.count(); // 2000
+    static constexpr int Frames = 2;
+    static constexpr std::chrono::microseconds Period{1000}; // 2000 frames a second
 
     PacedFrames(unsigned from, const Mac &fromMac, const Mac &to)
         : m_thread([=, this] {
               auto due = std::chrono::steady_clock::now();
               while (!m_stop) {
-                  const int sent = sendFrames(from, fromMac, to, Burst);
-                  m_log.push_back({bootClockMs(), sent});
+                  const std::uint64_t begun = bootClockMs();
+                  const int sent = sendFrames(from, fromMac, to, Frames);
+                  m_log.push_back({begun, bootClockMs(), sent});
                   due += Period;
                   std::this_thread::sleep_until(due);
               }
@@ -133,18 +134,28 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    // After stop(): the frames that had gone out in (from, to] on the clock.
-    std::uint64_t sentIn(std::uint64_t from, std::uint64_t to) const
+    // After stop(), for readings at `from` and `to` on the clock: the frames
+    // of the bursts sent wholly between them, and of those that may have
+    // been (a reading's dump is done up to Gap ms before its time is read).
+    static constexpr std::uint64_t Gap = 2;
+    std::pair<std::uint64_t, std::uint64_t> sentIn(std::uint64_t from, std::uint64_t to) const
     {
-        std::uint64_t frames = 0;
-        for (const auto &[at, sent] : m_log)
-            frames += at > from && at <= to ? static_cast<std::uint64_t>(sent) : 0;
-        return frames;
+        std::uint64_t surely = 0, maybe = 0;
+        for (const Burst &b : m_log) {
+            const auto n = static_cast<std::uint64_t>(b.sent);
+            surely += b.begun > from && b.done + Gap <= to ? n : 0;
+            maybe += b.done + Gap > from && b.begun <= to ? n : 0;
+        }
+        return {surely, maybe};
     }
 
 private:
+    struct Burst {
+        std::uint64_t begun, done;
+        int sent;
+    };
     std::atomic<bool> m_stop{false};
-    std::vector<std::pair<std::uint64_t, int>> m_log;
+    std::vector<Burst> m_log;
     std::thread m_thread;
 };
 
@@ -167,10 +178,10 @@ void typeInterval(TForm1 &form, const char *text)
 
 // The timer's own ticks, with the real clock, while frames flow at a steady
 // pace: every row's rates are what was sent since the reading before, per
-// second of the time between the two readings, within a few bursts (a burst
-// may go out as a reading is taken), whether the row came on time, covered
-// the rest of a countdown cut short by a new interval, or came late; and the
-// tip's peak is the highest row, no higher than the most sent over one.
+// second of the time between the two readings (between the bursts surely
+// sent then and those that may have been), whether the row came on time,
+// covered the rest of a countdown cut short by a new interval, or came late;
+// and the tip's peak is the highest row, no higher than the most sent over one.
 TEST(TipRates, IntervalTypedFrom1000To100AndBack)
 {
     runInOwnNetns([] {
@@ -216,28 +227,30 @@ TEST(TipRates, IntervalTypedFrom1000To100AndBack)
             readAt[static_cast<std::size_t>(row - 1)] =
                 readAt[static_cast<std::size_t>(row)] - t.intervalMs(row);
         std::uint64_t highest = 0;
-        double highestPace = 0;
+        std::uint64_t highestPace = 0;
         for (int row = 1; row < t.rowCount(); ++row) {
             const std::optional<CellRates> outCell = t.rates(out, row), inCell = t.rates(in, row);
             ASSERT_TRUE(outCell && inCell) << "row " << row;
             const std::uint64_t sent = outCell->out, received = inCell->in;
             const std::uint64_t interval = t.intervalMs(row);
-            const std::uint64_t frameCount = frames.sentIn(readAt[static_cast<std::size_t>(row - 1)],
-                                                           readAt[static_cast<std::size_t>(row)]);
-            const double pace = static_cast<double>(frameCount) * 1000.0 / static_cast<double>(interval);
-            const double slack = 3.0 * PacedFrames::Burst * 1000.0 / static_cast<double>(interval);
-            std::printf("row %2d: %4llu ms, %4llu frames sent (%6.0f/s), out %llu, in %llu\n", row,
-                        static_cast<unsigned long long>(interval),
-                        static_cast<unsigned long long>(frameCount), pace,
-                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received));
-            EXPECT_NEAR(static_cast<double>(sent), pace, slack)
-                << "row " << row << " over " << interval << " ms";
-            EXPECT_NEAR(static_cast<double>(received), pace, slack) << "row " << row;
+            const auto [surely, maybe] = frames.sentIn(readAt[static_cast<std::size_t>(row - 1)],
+                                                       readAt[static_cast<std::size_t>(row)]);
+            const auto perSecond = [&](std::uint64_t n) { return n * 1000 / interval; };
+            std::printf(
+                "row %2d: %4llu ms, %4llu to %4llu frames sent (%5llu to %5llu/s), out %llu, in %llu\n", row,
+                static_cast<unsigned long long>(interval), static_cast<unsigned long long>(surely),
+                static_cast<unsigned long long>(maybe), static_cast<unsigned long long>(perSecond(surely)),
+                static_cast<unsigned long long>(perSecond(maybe)), static_cast<unsigned long long>(sent),
+                static_cast<unsigned long long>(received));
+            for (const std::uint64_t rate : {sent, received}) {
+                EXPECT_GE(rate + 1, perSecond(surely)) << "row " << row << " over " << interval << " ms";
+                EXPECT_LE(rate, perSecond(maybe)) << "row " << row << " over " << interval << " ms";
+            }
             if (row == firstShort || row == firstLong) {
                 EXPECT_GT(interval, 100u) << "row " << row << " covers the countdown cut short";
             }
             highest = std::max(highest, received);
-            highestPace = std::max(highestPace, pace + slack);
+            highestPace = std::max(highestPace, perSecond(maybe));
         }
 
         form.grid->setFocus();
@@ -247,7 +260,7 @@ TEST(TipRates, IntervalTypedFrom1000To100AndBack)
         ASSERT_TRUE(peak.hasMatch()) << tip->figuresText().toStdString();
         std::printf("tip of zrb: %s\n", qPrintable(tip->figuresText().section('\n', 0, 3)));
         EXPECT_EQ(peak.captured(1).toULongLong(), highest) << "the peak is the highest row";
-        EXPECT_LE(static_cast<double>(highest), highestPace);
+        EXPECT_LE(highest, highestPace);
     });
 }
 
