@@ -16,11 +16,10 @@ focus from the grid. Exits 77 where Orca does not start.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import threading
-import time
+
+from orca_session import Speech, activate_until_read, find, keys, start_orca, start_program, wait, windows, xdotool
 
 program, probe, work = sys.argv[1], sys.argv[2], sys.argv[3]
 log_path = os.path.join(work, "orca.log")
@@ -39,120 +38,8 @@ def skip(why):
     sys.exit(77)
 
 
-class Speech:
-    """What Orca said, from its debug log; marks split it into steps.
-
-    Orca writes its log through a buffer that a file would hold back for
-    kilobytes; a terminal gets every line at once. So the log goes to a
-    pseudo-terminal, and a thread copies it into the log file as it comes.
-    An utterance of several lines (a tip's figures) continues on indented
-    lines; they are joined with spaces.
-    """
-
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?\s*$", re.DOTALL)
-
-    def __init__(self, path):
-        self.path = path
-        self.start = 0
-        self.lines = []
-        self.utterance = None
-        self.lock = threading.Lock()
-        master, slave = os.openpty()
-        self.terminal = os.ttyname(slave)
-        threading.Thread(target=self.copy, args=(master,), daemon=True).start()
-
-    def copy(self, master):
-        with open(self.path, "w") as log, os.fdopen(master, "rb", buffering=0) as source:
-            pending = b""
-            while True:
-                try:
-                    chunk = source.read(65536)
-                except OSError:
-                    return
-                if not chunk:
-                    return
-                pending += chunk
-                *done, pending = pending.split(b"\n")
-                for raw in done:
-                    line = raw.decode(errors="replace").rstrip("\r")
-                    log.write(line + "\n")
-                    self.take(line)
-                log.flush()
-
-    def take(self, line):
-        if "SPEECH OUTPUT: '" in line:
-            self.utterance = line
-        elif self.utterance is not None and line.startswith(" "):
-            self.utterance += " " + line.strip()
-        else:
-            self.utterance = None
-            return
-        m = self.LINE.search(self.utterance)
-        if m:
-            self.utterance = None
-            with self.lock:
-                self.lines.append(m.group(1))
-
-    def all(self):
-        with self.lock:
-            return list(self.lines)
-
-    def mark(self):
-        self.start = len(self.all())
-
-    def since(self):
-        return self.all()[self.start:]
-
-    def wait_for(self, pattern, seconds=30):
-        """The first line since the mark that matches, waiting for it."""
-        deadline = time.monotonic() + seconds
-        while True:
-            for line in self.since():
-                m = re.search(pattern, line)
-                if m:
-                    return m
-            if time.monotonic() > deadline:
-                return None
-            time.sleep(0.1)
-
-
-def wait(condition, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def xdotool(*args):
-    """xdotool's output; none where it did not end within 20 s (a busy machine)."""
-    try:
-        return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20).stdout
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def keys(*names):
-    xdotool("key", "--delay", "150", *names)
-
-
-
-
-def start_orca():
-    """Orca under a name of its own ("zelvo-orca"), without --replace: in the
-    test's own process view (run_orca.sh) it finds no other Orca to end or to
-    stop for, and an Orca outside, looking for "orca", does not find this one."""
-    link = os.path.join(work, "zelvo-orca")
-    os.symlink(shutil.which("orca"), link)
-    own_name = os.path.join(os.path.dirname(os.path.abspath(__file__)), "own_name")
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [own_name, os.environ.get("PYTHONPATH")])))
-    return subprocess.Popen([link, "-u", os.path.join(work, "prefs"), "--debug-file=" + speech.terminal],
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 speech = Speech(log_path)
-orca = start_orca()
+orca = start_orca(work, speech)
 if not speech.wait_for(r"^Screen reader on", 60):
     orca.kill()
     skip("Orca does not start here (no 'Screen reader on.' in its log within 60 s)")
@@ -161,8 +48,8 @@ with open(f"/proc/{orca.pid}/comm") as comm:
 
 import pyatspi  # noqa: E402 (a client that Orca finds before it is ready holds it up)
 
-env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C")
-proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+speech.mark()
+proc = start_program([program])
 RATE = r"in: (\d+); out: (\d+)"
 
 
@@ -171,30 +58,11 @@ def near_200(value):
     return 160 <= int(value) <= 240
 
 
-def find(predicate):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and "zelvo" in (app.name or "").lower():
-            return pyatspi.findDescendant(app, predicate)
-    return None
-
-
-def windows():
-    return xdotool("search", "--name", "Zelvo - UDP packet statistics").split()
-
-
 try:
     window = windows() if wait(windows) else []
     if not check("the window is found", bool(window)):
         sys.exit(1)
-    # On a busy machine the window manager may not have taken the window yet
-    # when it is first activated: again until Orca reads the grid's table.
-    speech.mark()
-    deadline = time.monotonic() + 90
-    while time.monotonic() < deadline and speech.wait_for(r"^UDP packet statistics", 0) is None:
-        xdotool("windowactivate", window[0])
-        speech.wait_for(r"^UDP packet statistics", 5)
-    if not check("the grid's table is read when the window is activated",
-                 speech.wait_for(r"^UDP packet statistics", 0) is not None):
+    if not check("the grid's table is read when the window is activated", activate_until_read(window[0], speech)):
         sys.exit(1)
 
     # Found while the table is small: the search reads every cell.
