@@ -15,12 +15,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPainter;
 class QTimer;
+class ShowHideMenu;
 class StringGrid;
 
 class TForm1 : public QWidget {
@@ -60,9 +62,6 @@ public:
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
-    // The Show/hide menu's items as Label3Click makes them, for the keys that
-    // open it elsewhere.
-    void fillShowHideMenu();
     void ShowHideItemClick(int Tag, bool Checked);
     void chkAutoFitClick();
     void txtIntervalChange();
@@ -93,6 +92,7 @@ private:
     };
 
     TickAdapter m_tick{*this};
+    std::unique_ptr<ShowHideMenu> m_showHide;
     GetIfTableFn m_getIfTable;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;

@@ -6,6 +6,26 @@
 // input. Everything here is added to a finished window; the layout, the tab
 // order and the handlers stay as they are.
 
-class TForm1;
+#include <functional>
 
-void addFormAccess(TForm1 &form);
+class QLineEdit;
+class QWidget;
+class ShowHideMenu;
+class StringGrid;
+class TLabel;
+class TrafficTable;
+
+// The parts of the window that the additions use.
+struct FormParts {
+    QWidget &window;
+    StringGrid &grid;
+    const TrafficTable &table; // the grid's
+    TLabel &clearCaption;      // "Clear grid"
+    TLabel &showHideCaption;   // "Show/hide"
+    QLineEdit &interval;
+    ShowHideMenu &showHide;
+    std::function<void()> about; // as a double click on the grid
+    std::function<void()> clear; // as "Clear grid"
+};
+
+void addFormAccess(const FormParts &parts);
