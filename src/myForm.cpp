@@ -250,6 +250,8 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
+    // Auto scroll selects the new row; the keys go on from the person's.
+    const CurrentRowHold held(*grid);
     const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();

@@ -36,7 +36,8 @@ int main(int argc, char **argv)
         for (int r = start; r < start + rows; ++r) {
             cells.setTime(r, r % 86400);
             for (int c = 1; c < cells.colCount(); ++c)
-                cells.setRates(c, r, static_cast<std::uint32_t>(r % 997), static_cast<std::uint32_t>(c), 1000);
+                cells.setRates(c, r, static_cast<std::uint32_t>(r % 997), static_cast<std::uint32_t>(c),
+                               1000);
         }
         form.grid->update();
         std::printf("filled %d rows\n", cells.rowCount() - 1);
