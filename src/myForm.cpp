@@ -107,7 +107,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, *lblClear, *Label3, *txtInterval, *m_showHide,
+    addFormAccess({*this, *grid, Cells, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }

@@ -263,6 +263,54 @@ TEST_F(Access, CaptionsArePushButtonsThatPress)
     EXPECT_EQ(name(QAccessible::queryAccessibleInterface(form->chkAutoFit)), "Auto fit");
 }
 
+// What a screen reader finds to say of the controls that are no grid: the
+// captions' keys, the renderer's stop, the keys in the grid's description.
+TEST_F(Access, EveryControlSaysWhatItIsAndItsKeys)
+{
+    const auto keysOf = [](QWidget *w) {
+        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(w)->actionInterface();
+        return actions->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    };
+    EXPECT_EQ(keysOf(form->lblClear), QStringList{";;<Control>l"});
+    EXPECT_EQ(keysOf(form->Label3), QStringList{";;<Shift>F10"});
+    QAccessibleInterface *renderer = QAccessible::queryAccessibleInterface(form->re);
+    EXPECT_TRUE(name(renderer).startsWith("Cell renderer"));
+    EXPECT_TRUE(renderer->text(QAccessible::Description).contains("Tab goes on to the grid"));
+    const QString keys = table()->text(QAccessible::Description);
+    for (const char *key : {"F2", "Menu or Shift+F10", "Control+C", "Control+L", "F1", "Home"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+}
+
+// The interval edit: its whole text in one run of attributes, and an invalid
+// entry (not a number, or out of range) in its description, heard while it
+// lasts.
+TEST_F(Access, TheIntervalReadsWholeAndSaysWhenItIsInvalid)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(form->txtInterval);
+    QAccessibleTextInterface *text = edit->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "1000");
+    int start = -1;
+    int end = -1;
+    text->attributes(3, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 4));
+
+    const auto description = [&] { return edit->text(QAccessible::Description).toStdString(); };
+    const struct {
+        const char *text;
+        bool valid;
+    } cases[] = {{"50", false},  {"5000", true},   {"abc", false}, {"", false},
+                 {"$1F4", true}, {"10001", false}, {"100", true}};
+    for (const auto &c : cases) {
+        form->txtInterval->setText(c.text);
+        EXPECT_EQ(description(), c.valid ? "From 100 to 10000 milliseconds"
+                                         : "Invalid entry: from 100 to 10000 milliseconds")
+            << c.text;
+    }
+    EXPECT_EQ(form->timer->interval(), 100) << "the interval takes what it always took";
+}
+
 TEST_F(Access, CopiesTheSelectedRowOrEveryRow)
 {
     tick(0);
