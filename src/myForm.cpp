@@ -107,7 +107,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
@@ -234,6 +234,8 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+    UdpStatistics udp;
+    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
 
 void TForm1::timerTimer()
@@ -252,7 +254,7 @@ int TForm1::tickWithRedrawSuspended()
     const RedrawSuspension suspended(*grid);
     // Auto scroll selects the new row; the keys go on from the person's.
     const CurrentRowHold held(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, m_tick, m_tick);
+    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -278,11 +280,10 @@ void TForm1::fitGridColumns()
 void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
 {
     m_cellText.clear();
-    std::uint64_t inRate = 0, outRate = 0;
     if (cellKind(ACol, ARow) != CellKind::Rate)
         Cells.appendCell(m_cellText, ACol, ARow);
-    else if (Cells.rates(ACol, ARow, inRate, outRate))
-        appendRateFragment(m_cellText, inRate, outRate);
+    else if (const std::optional<CellRates> rates = Cells.rates(ACol, ARow))
+        appendRateFragment(m_cellText, rates->in, rates->out);
     m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
 }
 
@@ -366,4 +367,9 @@ int TForm1::TickAdapter::secondsOfDay() const
 bool TForm1::TickAdapter::autoScroll() const
 {
     return m_form.chkAutoScroll->isChecked();
+}
+
+bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
+{
+    return m_form.m_udpReader.read(statistics);
 }

@@ -51,6 +51,8 @@ public:
     QMenu *mnuShowHide;
     QWidget *re;
     TMIBIfArray FPrevIfTable;
+    // The host's UDP since the data rows began, for the Time column's tip.
+    UdpTotals FUdpTotals;
 
     void FormCreate();
     void timerTimer();
@@ -59,6 +61,7 @@ public:
     void gridDblClick();
     void gridMouseUp();
     void lblClearClick();
+    // The hover colours of both clickable captions, lblClear and Label3.
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
@@ -86,6 +89,7 @@ private:
         std::uint32_t intervalMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
         TForm1 &m_form;
@@ -94,6 +98,7 @@ private:
     TickAdapter m_tick{*this};
     std::unique_ptr<ShowHideMenu> m_showHide;
     GetIfTableFn m_getIfTable;
+    UdpStatisticsReader m_udpReader;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;
     std::string m_cellText;

@@ -6,7 +6,9 @@
 
 #include "platform/iphlpapi/IPHLPAPI.h"
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 
 struct ColumnTotals {
     std::uint64_t bytesIn = 0, bytesOut = 0;
@@ -18,13 +20,14 @@ struct ColumnTotals {
     bool operator==(const ColumnTotals &) const = default;
 };
 
-// How far a 32-bit counter rose between two readings. A counter that wrapped
-// rose by the difference modulo 2^32; one that went backwards (a difference
-// of 2^31 or more modulo 2^32, as when its interface was reset) by nothing.
-constexpr std::uint32_t counterRise(std::uint32_t current, std::uint32_t previous)
+// How far a counter of 32 or 64 bits rose between two readings. A counter
+// that wrapped rose by the difference modulo 2^bits; one that went backwards
+// (a difference of 2^(bits-1) or more modulo 2^bits, as when its interface
+// was reset) by nothing.
+template <std::unsigned_integral Counter> constexpr Counter counterRise(Counter current, Counter previous)
 {
-    const std::uint32_t delta = current - previous;
-    return delta < (1u << 31) ? delta : 0;
+    const Counter delta = current - previous;
+    return delta < (Counter{1} << (std::numeric_limits<Counter>::digits - 1)) ? delta : 0;
 }
 
 // Adds what the counters rose from `before` to `now`, read for data row `row`.

@@ -64,12 +64,16 @@ void resetTrafficTable(TrafficTable &table)
     table.setColCount(0);
 }
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
-                              const TableView &view)
+namespace {
+
+TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSource &source,
+                const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
+        UdpStatistics udpReading;
+        const bool udpRead = udp && source.readUdpStatistics(udpReading);
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -81,6 +85,8 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSour
         table.setTime(row, source.secondsOfDay());
         writeRates(table, sample, prev, source.intervalMs());
         keepAsPrevious(sample, prev);
+        if (udp)
+            udp->add(udpRead ? &udpReading : nullptr, row, source.intervalMs());
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
@@ -89,4 +95,18 @@ TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSour
         resetTrafficTable(table);
         return {};
     }
+}
+
+} // namespace
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
+                              const TableView &view)
+{
+    return tick(table, prev, nullptr, source, view);
+}
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, UdpTotals &udp, SampleSource &source,
+                              const TableView &view)
+{
+    return tick(table, prev, &udp, source, view);
 }

@@ -6,7 +6,9 @@
 // caller to repaint. So the tick runs without a window.
 
 #include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/udpstats/UdpStatistics.h"
 #include "table/TrafficTable.h"
+#include "table/UdpTotals.h"
 
 #include <cstdint>
 
@@ -16,6 +18,9 @@ class SampleSource {
 public:
     virtual ~SampleSource() = default;
     virtual void readSample(TMIBIfArray &sample) = 0; // ReadInterfaceTable
+    // The host's UDP statistics, read right after the sample; false when
+    // there are none (a source that has none need not say so).
+    virtual bool readUdpStatistics(UdpStatistics & /*statistics*/) { return false; }
     virtual std::uint32_t intervalMs() const = 0;
     virtual int secondsOfDay() const = 0;
 };
@@ -40,6 +45,10 @@ struct TickChange {
 // failure goes no further. Neither suspends the view's redrawing nor repaints
 // it: the caller does both around the tick.
 TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
+                              const TableView &view);
+// The same, reading the host's UDP statistics too and adding what rose to
+// `udp` for the row appended.
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, UdpTotals &udp, SampleSource &source,
                               const TableView &view);
 
 // What a failed tick leaves: one row and one column, whose text stays.

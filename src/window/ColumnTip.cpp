@@ -166,7 +166,7 @@ public:
         const auto *tip = static_cast<const ColumnTip *>(widget());
         if (tip->column() < 0)
             return QAccessibleWidget::text(t);
-        const QString figures = tip->plotRect().isEmpty() ? QString() : tip->figuresText();
+        const QString figures = tip->hasFigures() ? tip->figuresText() : QString();
         // Orca says a tool tip's name, then its description unless the name
         // holds it, and no description at all after another tip: with the
         // figures in the name they are said once, and every time.
@@ -249,6 +249,9 @@ void ColumnTip::compute()
     m_figures = ColumnFigures{};
     m_totals = ColumnTotals{};
     m_lastRiseTime.clear();
+    m_udpLines = UdpFigureLines{};
+    if (m_col == 0 && m_rows > 1 && m_udp)
+        m_udpLines = udpFigures(*m_udp, m_table);
     if (m_col > 0 && m_rows > 1) {
         m_spans = plotSpans(m_table, m_col, plotSize().width());
         m_figures = columnFigures(m_table, m_col);
@@ -269,13 +272,30 @@ void ColumnTip::compute()
             width = std::max(width, fm.horizontalAdvance(line));
         height += Gap + plot.height() + fm.height() + Gap + FigureLines * fm.height();
     }
+    for (const std::string &line : m_udpLines.lines) {
+        width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
+        height += fm.height();
+    }
+    if (!m_udpLines.lines.empty())
+        height += Gap;
     resize(width + 2 * Margin, height + 2 * Margin);
     update();
 }
 
 QString ColumnTip::figuresText() const
 {
+    if (m_col == 0)
+        return udpText(0);
     return packetsText() + '\n' + bytesText() + '\n' + lossesText();
+}
+
+// The UDP figures' lines from `from` on.
+QString ColumnTip::udpText(std::size_t from) const
+{
+    QStringList lines;
+    for (std::size_t i = from; i < m_udpLines.lines.size(); ++i)
+        lines << QString::fromStdString(m_udpLines.lines[i]);
+    return lines.join('\n');
 }
 
 QString ColumnTip::packetsText() const
@@ -309,6 +329,8 @@ QString ColumnTip::bytesText() const
 
 QString ColumnTip::lossesText() const
 {
+    if (m_col == 0)
+        return udpText(m_udpLines.firstLoss);
     const ColumnTotals &t = m_totals;
     if (!t.anyLoss())
         return QStringLiteral("no discards or errors");
@@ -334,6 +356,8 @@ void ColumnTip::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::ToolTipText));
     p.drawText(QRect(Margin, Margin, width() - 2 * Margin, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                m_description);
+    if (!m_udpLines.lines.empty())
+        paintUdpFigures(p, Margin + fm.height() + Gap);
     const QRect plot = plotRect();
     if (plot.isEmpty())
         return;
@@ -357,6 +381,19 @@ void ColumnTip::paintFigures(QPainter &p, int top) const
         p.setPen(AccentColour);
     p.drawText(QRect(Margin, top + (FigureLines - 1) * fm.lineSpacing(), width, fm.height()),
                Qt::AlignLeft | Qt::AlignTop, lossesText());
+}
+
+// The UDP figures' lines from `top` down, those of losses in the accent
+// colour when they tell of any.
+void ColumnTip::paintUdpFigures(QPainter &p, int top) const
+{
+    const QFontMetrics fm(font());
+    for (std::size_t i = 0; i < m_udpLines.lines.size(); ++i) {
+        const bool accent = m_udpLines.anyLoss && i >= m_udpLines.firstLoss;
+        p.setPen(accent ? AccentColour : palette().color(QPalette::ToolTipText));
+        p.drawText(QRect(Margin, top + static_cast<int>(i) * fm.height(), width() - 2 * Margin, fm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(m_udpLines.lines[i]));
+    }
 }
 
 void ColumnTip::paintPlot(QPainter &p, const QRect &area) const

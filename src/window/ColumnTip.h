@@ -3,8 +3,9 @@
 // plot of its incoming and outgoing rates over every data row (oldest left),
 // with the peak, average and total packets and the time the rows span, then
 // the bytes, discards and errors counted since the rows began (the column's
-// totals). The time column's header shows its text alone, and so does an
-// empty table.
+// totals). The time column's tip gives the host's UDP since the rows began
+// instead (table/UdpFigures.h), without a plot. An empty table's tips show
+// the header's text alone.
 // Computed when it opens and, while it is open, again at most once a second
 // when rows came or went; never on a tick.
 //
@@ -15,6 +16,7 @@
 // its texts unannounced.
 
 #include "table/ColumnPlot.h"
+#include "table/UdpFigures.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -29,15 +31,20 @@ public:
     static const QColor AccentColour;
 
     ColumnTip(const TrafficTable &table, QWidget *parent);
+    // The host's UDP totals that the time column's tip shows; without them
+    // it shows its header alone.
+    void setUdpTotals(const UdpTotals *udp) { m_udp = udp; }
 
     // Opens (or moves) the tip for grid column col with its top left at `at`.
     void showFor(int col, QPoint at);
     int column() const { return m_col; }
 
     QString description() const { return m_description; }
+    // Whether the tip shows figures under its description.
+    bool hasFigures() const { return !m_spans.empty() || !m_udpLines.lines.empty(); }
     // The figures as words, as the tip shows them.
     QString figuresText() const;
-    // The losses line alone, the last of the figures.
+    // The losses line (or lines) alone, the last of the figures.
     QString lossesText() const;
     // Where the plot is drawn, in the tip's pixels; empty when there is none.
     QRect plotRect() const;
@@ -53,6 +60,8 @@ private:
     void paintFigures(QPainter &p, int top) const;
     QString packetsText() const;
     QString bytesText() const;
+    QString udpText(std::size_t from) const;
+    void paintUdpFigures(QPainter &p, int top) const;
 
     const TrafficTable &m_table;
     int m_col = -1;
@@ -63,5 +72,7 @@ private:
     ColumnTotals m_totals;
     QString m_lastRiseTime;
     QString m_firstTime, m_lastTime;
+    const UdpTotals *m_udp = nullptr;
+    UdpFigureLines m_udpLines;
     QTimer m_follow;
 };

@@ -36,6 +36,6 @@ void addFormAccess(const FormParts &parts)
     parts.renderer.setAccessibleDescription(
         QStringLiteral("It draws the grid's cells and takes no input; Tab goes on to the grid"));
     new CaretBlink(&parts.interval);
-    auto *tips = new HeaderTips(parts.window, parts.grid, parts.table);
+    auto *tips = new HeaderTips(parts.window, parts.grid, parts.table, parts.udp);
     addKeys({parts.window, parts.interval, parts.table, parts.showHide, *tips, parts.about, parts.clear});
 }

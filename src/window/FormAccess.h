@@ -15,12 +15,14 @@ class ShowHideMenu;
 class StringGrid;
 class TLabel;
 class TrafficTable;
+class UdpTotals;
 
 // The parts of the window that the additions use.
 struct FormParts {
     QWidget &window;
     StringGrid &grid;
     const TrafficTable &table; // the grid's
+    const UdpTotals &udp;      // the host's UDP since the rows began
     TLabel &clearCaption;      // "Clear grid"
     TLabel &showHideCaption;   // "Show/hide"
     QLineEdit &interval;

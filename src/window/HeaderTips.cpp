@@ -11,20 +11,25 @@
 
 #include <algorithm>
 
-HeaderTips::HeaderTips(QWidget &window, StringGrid &grid, const TrafficTable &table)
+HeaderTips::HeaderTips(QWidget &window, StringGrid &grid, const TrafficTable &table, const UdpTotals &udp)
     : QObject(&window), m_grid(grid), m_table(table), m_tip(new ColumnTip(table, &window))
 {
+    m_tip->setUdpTotals(&udp);
     grid.viewport()->installEventFilter(this);
     // A monitor is mostly looked at while one works in another window; Qt
     // sends tooltip events to inactive windows only with this attribute.
     window.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
+// The cycle goes through the shown interface columns in their order, then
+// the time column (the host's UDP), then begins again.
 void HeaderTips::stepTip()
 {
-    const int from = m_tip->isVisible() ? m_tip->column() : 0;
-    for (int i = 1; i < m_table.colCount(); ++i) {
-        const int col = (from + i - 1) % (m_table.colCount() - 1) + 1;
+    const int n = m_table.colCount();
+    // Place p in the cycle is column (p + 1) % n; before the first: -1.
+    const int from = m_tip->isVisible() ? (m_tip->column() + n - 1) % n : -1;
+    for (int i = 1; i <= n; ++i) {
+        const int col = (from + i + 1) % n;
         if (m_table.isShown(col)) {
             openBelow(col);
             announceOpened();

@@ -9,7 +9,8 @@
 //                           tab-separated text
 //   Ctrl+Shift+C            the header line and every row
 //   F2                      the tip of the first shown interface column, then
-//                           of the next one
+//                           of the next one; after the last, the time
+//                           column's (the host's UDP), then the first again
 //   Escape                  closes the tip
 // On the focused grid itself, the arrows, Page Up, Page Down, Home and End move
 // its current cell (platform/stringgrid/StringGrid.h).

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -331,6 +332,23 @@ TEST_F(Access, CopiesTheSelectedRowOrEveryRow)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000");
 }
 
+// The clipboard gets the text while the busy cursor shows; it goes after.
+TEST_F(Access, CopyingShowsTheBusyCursorUntilDone)
+{
+    tick(0);
+    tick(10);
+    std::vector<int> shapes;
+    const QMetaObject::Connection watch =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            shapes.push_back(c ? c->shape() : -1);
+        });
+    QTest::keyClick(form->grid, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QObject::disconnect(watch);
+    EXPECT_EQ(shapes, std::vector<int>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(Access, Keys)
 {
     tick(0);
@@ -490,6 +508,8 @@ TEST_F(Access, F2StepsThroughTheInterfacesAndEscapeCloses)
     EXPECT_EQ(tip->description(), "eth0");
     QTest::keyClick(form->grid, Qt::Key_F2);
     EXPECT_EQ(tip->description(), "lo");
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    EXPECT_EQ(tip->description(), "Time") << "the host's UDP after the interfaces";
     QTest::keyClick(form->grid, Qt::Key_F2);
     EXPECT_EQ(tip->description(), "eth0");
     QTest::keyClick(form->grid, Qt::Key_Escape);
@@ -733,10 +753,11 @@ TEST_F(Access, TheTipIsAToolTipNamedByItsText)
     QTest::qWait(1200); // the tip follows the new row
     EXPECT_TRUE(name(second).contains("7 rows")) << name(second).toStdString();
 
-    // The time column's tip and an empty table's have their description alone.
+    // The time column's tip has the host's UDP as its figures.
     ASSERT_NE(hover(*form, 0, 0), nullptr);
-    EXPECT_EQ(name(QAccessible::queryAccessibleInterface(tip)), "Time");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), "");
+    EXPECT_TRUE(name(QAccessible::queryAccessibleInterface(tip)).startsWith("Time. UDP on this host"))
+        << name(QAccessible::queryAccessibleInterface(tip)).toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Description), tip->figuresText());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include "myForm.h"
 #include "platform/stringgrid/StringGrid.h"
+#include "support/GuiTestSupport.h"
 #include "support/OwnNetns.h"
+#include "support/TickedWindow.h"
 #include "support/VethFrames.h"
 #include "window/ColumnTip.h"
 
@@ -19,20 +21,6 @@
 #include <string>
 
 namespace {
-
-// Pixels within a small distance of the colour.
-int pixelsNear(const QImage &image, const QColor &c)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor got = image.pixelColor(x, y);
-            count += std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) +
-                         std::abs(got.blue() - c.blue()) <
-                     60;
-        }
-    return count;
-}
 
 // F2 until the tip of the interface `name` is open.
 ColumnTip *openTipOf(TForm1 &form, const std::string &name)
@@ -62,11 +50,7 @@ TEST(TipTotals, DiscardsAndBytesOfRealFrames)
         const Mac macB = macOf("ztb");
 
         TForm1 form(GetIfTable);
-        form.timer->stop(); // rows come from the test alone, one a second of the interval
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.grid->setFocus();
+        ASSERT_TRUE(showTickedByTheTest(form));
         form.timerTimer(); // the columns: lo, zta, ztb
 
         constexpr int Dropped = 23, Delivered = 17;
