@@ -13,7 +13,8 @@ Orca and the program, activates the window, then checks that Orca
   header on Left and Right, among them the known rate of the veth pair,
 - reads the Show/hide menu's items with their checked state, Space toggling
   one, and "not checked" for a hidden interface's,
-- reads the interval edit's whole value, and "invalid entry" for 50,
+- reads the interval edit's whole value, and "invalid entry" for 50 when
+  asked where it is,
 - says nothing while ten and more rows come in at 100 ms,
 - reads the header tip that F2 opens, its interface and its figures, and the
   next one's on F2 again, and nothing while it stays open or when Escape
@@ -68,7 +69,7 @@ def near_200(value):
     return 160 <= int(value) <= 240
 
 
-def said():
+def spoken():
     """What Orca said since the mark, without its echo of the keys ("tab ")."""
     return [line for line in speech.since() if not line.endswith(" ")]
 
@@ -86,8 +87,8 @@ def press_for_row(key):
     """Presses key; the whole row Orca reads for it, or None."""
     speech.mark()
     keys(key)
-    wait(lambda: row_in(said()) is not None, 30)
-    return row_in(said())
+    wait(lambda: row_in(spoken()) is not None, 30)
+    return row_in(spoken())
 
 
 def where_am_i_row():
@@ -105,11 +106,11 @@ def reads_in_the_default_state(label, strict):
     check(f"{label}: End reads the newest row whole", press_for_row("End") is not None)
     speech.mark()
     keys("Right")
-    check(f"{label}: Right reads one cell with its column header ({said()})",
+    check(f"{label}: Right reads one cell with its column header ({spoken()})",
           speech.wait_for(r"^lo column header " + RATE + r"\.?$") is not None)
     speech.mark()
     keys("Left")
-    check(f"{label}: Left reads one cell with its column header ({said()})",
+    check(f"{label}: Left reads one cell with its column header ({spoken()})",
           speech.wait_for(r"^Time column header \d\d:\d\d:\d\d\.?$") is not None)
     before = where_am_i_row()
     first = press_for_row("Up")
@@ -153,7 +154,7 @@ try:
     keys("KP_Enter")
     m = speech.wait_for(r"table with (\d+) rows? (\d+) columns|column \d+ of (\d+) row \d+ of (\d+)")
     shape = (int(m.group(1) or m.group(4)), int(m.group(2) or m.group(3))) if m else None
-    check(f"Where Am I: the table's shape after the first tick ({said()})",
+    check(f"Where Am I: the table's shape after the first tick ({spoken()})",
           shape is not None and shape[0] >= 3 and shape[1] == 4)
 
     # The state the program starts in: Auto scroll on, a row a second; rows
@@ -229,7 +230,7 @@ try:
     # A menu's item reads "checked" while its column shows, and its name alone
     # otherwise (Orca says no "not checked" of a menu item).
     m = speech.wait_for(f"^{headers[2]}\\b.*$")
-    check(f"Down: the hidden interface's item reads without checked ({said()})",
+    check(f"Down: the hidden interface's item reads without checked ({spoken()})",
           m is not None and "checked" not in m.group(0))
     keys("space")
     check("Space on it shows the column again", wait(lambda: cells.nColumns == 4))
@@ -263,15 +264,23 @@ try:
     keys("space", "Tab")
     speech.mark()
     keys("Tab")
-    check(f"Tab: the interval edit reads its whole value ({said()})",
+    check(f"Tab: the interval edit reads its whole value ({spoken()})",
           speech.wait_for(r"^1000 selected") is not None and speech.wait_for(r"^100 selected", 0) is None)
-    speech.mark()
+    # Where Am I reads the edit's description: an invalid entry while the
+    # text is none the interval takes.
     keys("ctrl+a", "5", "0")
-    check(f"50 reads as an invalid entry ({said()})", speech.wait_for(r"(?i)invalid entry") is not None)
+    wait(lambda: edit.queryText().getText(0, -1) == "50", 10)
     speech.mark()
+    keys("KP_Enter")
+    check(f"Where Am I: 50 reads as an invalid entry ({spoken()})",
+          speech.wait_for(r"^Invalid entry: from 100 to 10000 milliseconds") is not None)
     keys("ctrl+a", "1", "0", "0")
     check("the interval edit holds 100", wait(lambda: edit.queryText().getText(0, -1) == "100", 10))
-    check(f"and 100 reads as valid again ({said()})", speech.wait_for(r"^From 100 to 10000 milliseconds") is not None)
+    speech.mark()
+    keys("KP_Enter")
+    check(f"Where Am I: 100 reads as valid ({spoken()})",
+          speech.wait_for(r"^From 100 to 10000 milliseconds") is not None
+          and speech.wait_for(r"(?i)invalid", 0) is None)
     speech.mark()
     keys("shift+Tab", "shift+Tab", "shift+Tab")
     check("back on the table", speech.wait_for(r"^UDP packet statistics") is not None)
@@ -322,15 +331,15 @@ try:
     # window-wide keys work there.
     speech.mark()
     keys("shift+Tab")
-    check(f"Shift+Tab: the renderer's stop says what it is ({said()})",
+    check(f"Shift+Tab: the renderer's stop says what it is ({spoken()})",
           speech.wait_for(r"^Cell renderer") is not None)
     speech.mark()
     keys("Menu")
-    check(f"Menu from there opens the Show/hide menu ({said()})", speech.wait_for(r"^lo checked") is not None)
+    check(f"Menu from there opens the Show/hide menu ({spoken()})", speech.wait_for(r"^lo checked") is not None)
     keys("Escape")
     speech.mark()
     keys("Tab")
-    check(f"Tab: on to the table ({said()})", speech.wait_for(r"^UDP packet statistics") is not None)
+    check(f"Tab: on to the table ({spoken()})", speech.wait_for(r"^UDP packet statistics") is not None)
 finally:
     for p in (proc, orca):
         p.terminate()

@@ -9,9 +9,29 @@
 
 namespace {
 
-const char *const LineEditProperty = "accessibleLineEdit";
+const QString InvalidPrefix = QStringLiteral("Invalid entry: ");
 
-class LineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+// What makes the edit's text an acceptable entry; a child of the edit.
+class EntryRule : public QObject {
+public:
+    EntryRule(QLineEdit *edit, std::function<bool(const QString &)> valid)
+        : QObject(edit), valid(std::move(valid))
+    {
+    }
+    const std::function<bool(const QString &)> valid;
+};
+
+const EntryRule *ruleOf(const QLineEdit *edit)
+{
+    for (const QObject *child : edit->children())
+        if (const auto *rule = dynamic_cast<const EntryRule *>(child))
+            return rule;
+    return nullptr;
+}
+
+class LineEdit : public QAccessibleWidget,
+                 public QAccessibleTextInterface,
+                 public QAccessibleEditableTextInterface {
 public:
     explicit LineEdit(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
@@ -27,7 +47,15 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? edit()->text() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Value)
+            return edit()->text();
+        QString text = QAccessibleWidget::text(t);
+        const EntryRule *rule = ruleOf(edit());
+        if (t != QAccessible::Description || !rule || rule->valid(edit()->text()))
+            return text;
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return InvalidPrefix + text;
     }
     QAccessible::State state() const override
     {
@@ -114,31 +142,13 @@ public:
 QAccessibleInterface *lineEditFactory(const QString &, QObject *object)
 {
     auto *edit = qobject_cast<QLineEdit *>(object);
-    return edit && edit->property(LineEditProperty).toBool() ? new LineEdit(edit) : nullptr;
+    return edit && ruleOf(edit) ? new LineEdit(edit) : nullptr;
 }
-
-const QString InvalidPrefix = QStringLiteral("Invalid entry: ");
 
 } // namespace
 
 void makeAccessibleLineEdit(QLineEdit *edit, std::function<bool(const QString &)> valid)
 {
-    edit->setProperty(LineEditProperty, true);
+    new EntryRule(edit, std::move(valid));
     answerWithFactory<lineEditFactory, LineEdit>(edit);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, valid = std::move(valid)](const QString &text) {
-        QString description = edit->accessibleDescription();
-        const bool marked = description.startsWith(InvalidPrefix);
-        if (marked)
-            description.remove(0, InvalidPrefix.size());
-        else if (!description.isEmpty())
-            description[0] = description[0].toLower();
-        const bool invalid = !valid(text);
-        if (invalid == marked)
-            return;
-        if (invalid)
-            description.prepend(InvalidPrefix);
-        else if (!description.isEmpty())
-            description[0] = description[0].toUpper();
-        edit->setAccessibleDescription(description);
-    });
 }

@@ -4,10 +4,11 @@
 // the whole text (Qt's own gives every offset a run of its own, of no length,
 // and a screen reader that joins them loses the last character), and, while
 // `valid` says the text is not an acceptable entry, an accessible description
-// that begins "Invalid entry: " (the toolkit has no invalid-entry state to
-// give; a screen reader speaks a description that changes on the focused
-// control). The description given later with setAccessibleDescription stays
-// the rest of it.
+// that begins "Invalid entry: " before the one set with
+// setAccessibleDescription. The toolkit has no invalid-entry state to give,
+// and tells a changed description without its text, so a screen reader says
+// it where it reads the description: as the edit gets the focus, and when
+// asked where it is.
 
 #include <QString>
 
