@@ -108,7 +108,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, ClockFn clock, QWidget *parent)
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *m_showHide,
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
@@ -254,6 +254,8 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
+    // Auto scroll selects the new row; the keys go on from the person's.
+    const CurrentRowHold held(*grid);
     const TickChange change =
         updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
