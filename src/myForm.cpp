@@ -84,8 +84,8 @@ void logReadFailure(const FailureReport &failure)
 
 } // namespace
 
-TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent)
-    : QWidget(parent), m_failures(logReadFailure), m_getIfTable(getIfTable)
+TForm1::TForm1(GetIfTableFn getIfTable, ClockFn clock, QWidget *parent)
+    : QWidget(parent), m_failures(logReadFailure), m_getIfTable(getIfTable), m_clock(clock)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
@@ -93,14 +93,14 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent)
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer); // rates are divided by the interval
+    timer->setTimerType(Qt::PreciseTimer); // rows evenly spaced
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, guardedHandler([this] { timerTimer(); }));
     timer->start();
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *m_showHide,
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
@@ -225,6 +225,7 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable, &m_failures);
+    FPrevReadTime = m_clock();
     UdpStatistics udp;
     FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
 }
@@ -243,7 +244,10 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
+    // Auto scroll selects the new row; the keys go on from the person's.
+    const CurrentRowHold held(*grid);
+    const TickChange change =
+        updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -347,9 +351,9 @@ void TForm1::TickAdapter::readSample(TMIBIfArray &sample)
     ReadInterfaceTable(sample, m_form.m_getIfTable, &m_form.m_failures);
 }
 
-std::uint32_t TForm1::TickAdapter::intervalMs() const
+std::uint64_t TForm1::TickAdapter::clockMs() const
 {
-    return static_cast<std::uint32_t>(m_form.timer->interval());
+    return m_form.m_clock();
 }
 
 int TForm1::TickAdapter::secondsOfDay() const

@@ -22,7 +22,7 @@ void UdpTotals::setBaseline(const UdpStatistics *reading)
         m_previous = *reading;
 }
 
-void UdpTotals::add(const UdpStatistics *reading, int row, std::uint32_t intervalMs)
+void UdpTotals::add(const UdpStatistics *reading, int row, std::uint64_t intervalMs)
 {
     if (row == 1) {
         m_rose = {};

@@ -23,7 +23,7 @@ public:
 
     // Adds what rose from the previous reading to `reading` (null: it failed),
     // for data row `row`, whose interval is intervalMs.
-    void add(const UdpStatistics *reading, int row, std::uint32_t intervalMs);
+    void add(const UdpStatistics *reading, int row, std::uint64_t intervalMs);
 
     // What counter c of family f rose by; and of both families together.
     std::uint64_t rose(UdpFamily f, UdpCounter c) const { return m_rose[f][c]; }
