@@ -10,7 +10,8 @@ Orca and the program, activates the window, then checks that Orca
 - says nothing while ten and more rows come in at 100 ms,
 - reads the header tip that F2 opens, its interface and its figures, and the
   next one's on F2 again, and nothing while it stays open or when Escape
-  closes it,
+  closes it; after the last interface's, the tip of "Time" with the host's
+  UDP,
 and that a clicked row is copied with Ctrl+C although the click took the
 focus from the grid. Exits 77 where Orca does not start.
 """
@@ -317,6 +318,18 @@ try:
     rows = cells.nRows
     wait(lambda: cells.nRows >= rows + 5)
     check(f"Escape closes the tip silently ({speech.since()})", speech.since() == [])
+
+    # F2 after the last interface: the tip of "Time", the host's UDP.
+    for name in headers[1:]:
+        speech.mark()
+        keys("F2")
+        speech.wait_for(f"^tool tip {name}")
+    speech.mark()
+    keys("F2")
+    said = speech.wait_for(r"^tool tip Time\. UDP on this host, IPv4 and IPv6, from .* Received: \d+ datagrams"
+                           r".* Sent: \d+ datagrams.* (no UDP datagram lost|No port: \d+)")
+    check(f"F2 after the last interface: the host's UDP in the tip of Time ({speech.since()})", said is not None)
+    keys("Escape")
 finally:
     for p in (proc, orca):
         p.terminate()
