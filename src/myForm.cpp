@@ -239,8 +239,7 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
-    UdpStatistics udp;
-    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
+    FUdpTotals.setBaseline(m_udpReader.read(FUdpTotals.nextReading()));
 }
 
 void TForm1::timerTimer()

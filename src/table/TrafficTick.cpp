@@ -72,8 +72,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
     try {
         TMIBIfArray sample;
         source.readSample(sample);
-        UdpStatistics udpReading;
-        const bool udpRead = udp && source.readUdpStatistics(udpReading);
+        const bool udpRead = udp && source.readUdpStatistics(udp->nextReading());
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -86,7 +85,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
         writeRates(table, sample, prev, source.intervalMs());
         keepAsPrevious(sample, prev);
         if (udp)
-            udp->add(udpRead ? &udpReading : nullptr, row, source.intervalMs());
+            udp->add(udpRead, row, source.intervalMs());
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;

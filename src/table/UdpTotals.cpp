@@ -4,25 +4,38 @@
 
 namespace {
 
-std::uint64_t rise(std::uint64_t now, std::uint64_t before, int counterBits)
-{
-    if (counterBits == 32)
-        return counterRise(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(before));
-    return counterRise(now, before);
-}
-
 constexpr UdpCounter Losses[] = {UdpNoPorts, UdpInErrors, UdpRcvbufErrors, UdpSndbufErrors, UdpInCsumErrors};
+
+bool sameCountersKept(const UdpStatistics &a, const UdpStatistics &b)
+{
+    return a.counterBits == b.counterBits && a.family[UdpIpv4].known == b.family[UdpIpv4].known &&
+           a.family[UdpIpv6].known == b.family[UdpIpv6].known;
+}
 
 } // namespace
 
-void UdpTotals::setBaseline(const UdpStatistics *reading)
+void UdpTotals::setBaseline(bool read)
 {
-    m_havePrevious = reading != nullptr;
-    if (reading)
-        m_previous = *reading;
+    if (read)
+        m_previous = 1 - m_previous;
+    m_havePrevious = read;
 }
 
-void UdpTotals::add(const UdpStatistics *reading, int row, std::uint32_t intervalMs)
+// Counters the system does not keep read 0 every time, and rise by nothing.
+template <typename Counter> void UdpTotals::addRises(const UdpStatistics &now, int row)
+{
+    const UdpStatistics &before = previous();
+    for (int f = 0; f < UdpFamilyCount; ++f)
+        for (int c = 0; c < UdpCounterCount; ++c) {
+            const std::uint64_t r = counterRise(static_cast<Counter>(now.family[f].value[c]),
+                                                static_cast<Counter>(before.family[f].value[c]));
+            m_rose[f][c] += r;
+            if (r)
+                m_lastRiseRow[c] = row;
+        }
+}
+
+void UdpTotals::add(bool read, int row, std::uint32_t intervalMs)
 {
     if (row == 1) {
         m_rose = {};
@@ -30,24 +43,19 @@ void UdpTotals::add(const UdpStatistics *reading, int row, std::uint32_t interva
         m_spanMs = 0;
     }
     m_spanMs += intervalMs;
-    m_available = reading != nullptr;
-    if (!reading)
+    m_available = read;
+    if (!read)
         return;
-    if (m_havePrevious) {
-        for (int f = 0; f < UdpFamilyCount; ++f) {
-            const UdpFamilyCounters &now = reading->family[f], &before = m_previous.family[f];
-            for (int c = 0; c < UdpCounterCount; ++c) {
-                // A counter this reading or the one before lacks rose by nothing.
-                if (!now.keeps(UdpCounter(c)) || !before.keeps(UdpCounter(c)))
-                    continue;
-                const std::uint64_t r = rise(now.value[c], before.value[c], reading->counterBits);
-                m_rose[f][c] += r;
-                if (r)
-                    m_lastRiseRow[c] = row;
-            }
-        }
+    const UdpStatistics &now = nextReading();
+    // A reading that keeps other counters than the one before (the system
+    // changed under the program) starts from itself.
+    if (m_havePrevious && sameCountersKept(now, previous())) {
+        if (now.counterBits == 32)
+            addRises<std::uint32_t>(now, row);
+        else
+            addRises<std::uint64_t>(now, row);
     }
-    m_previous = *reading;
+    m_previous = 1 - m_previous;
     m_havePrevious = true;
 }
 
