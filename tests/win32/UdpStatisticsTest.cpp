@@ -24,8 +24,9 @@ TEST(SystemUdpStatistics, FourCountersOfEachFamily32BitsWide)
     for (int f = 0; f < UdpFamilyCount; ++f)
         for (int c = 0; c < UdpCounterCount; ++c) {
             EXPECT_LE(first.family[f].value[c], 0xFFFFFFFFu);
-            if (!(FourKept & (1u << c)))
+            if (!(FourKept & (1u << c))) {
                 EXPECT_EQ(first.family[f].value[c], 0u) << "a counter Windows does not keep";
+            }
         }
 }
 
