@@ -39,6 +39,7 @@ public:
             *m_out++ = c;
     }
     void putNumber(std::uint64_t v) { m_out = std::to_chars(m_out, m_out + 20, v).ptr; }
+    char *end() const { return m_out; }
 
 private:
     char *m_out;
@@ -74,13 +75,32 @@ template <typename Out> void putHeaderLine(Out &out, const TrafficTable &table, 
     }
 }
 
+// The time column's text of the rows in turn: made again only when the time
+// changes, which at the shorter intervals is once in several rows.
+class TimeText {
+public:
+    explicit TimeText(const TrafficTable &table) : m_table(table) {}
+    std::string_view of(int row)
+    {
+        const int seconds = m_table.secondsOfDay(row);
+        if (seconds != m_seconds) {
+            m_text.clear();
+            m_table.appendCell(m_text, 0, row);
+            m_seconds = seconds;
+        }
+        return m_text;
+    }
+
+private:
+    const TrafficTable &m_table;
+    int m_seconds = -1;
+    std::string m_text;
+};
+
 template <typename Out>
-void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols,
-                 std::string &scratch)
+void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols, TimeText &time)
 {
-    scratch.clear();
-    table.appendCell(scratch, 0, row);
-    out.put(scratch);
+    out.put(time.of(row));
     for (const int col : cols) {
         std::uint64_t in = 0, outRate = 0;
         const bool written = table.rates(col, row, in, outRate);
@@ -99,11 +119,11 @@ template <typename Out> void putText(Out &out, const TrafficTable &table, CopyRo
     if (rows == CopyRows::Selected)
         first = last = table.row();
     const std::vector<int> cols = shownRateColumns(table);
-    std::string scratch;
+    TimeText time(table);
     putHeaderLine(out, table, cols);
     for (int row = std::max(first, 1); row <= last; ++row) {
         out.put('\n');
-        putDataLine(out, table, row, cols, scratch);
+        putDataLine(out, table, row, cols, time);
     }
 }
 
@@ -129,15 +149,46 @@ std::size_t copyTextSize(const TrafficTable &table, CopyRows rows)
     return counter.size();
 }
 
-void writeCopyText(const TrafficTable &table, CopyRows rows, char *out)
+std::size_t writeCopyText(const TrafficTable &table, CopyRows rows, char *out)
 {
     Writer writer(out);
     putText(writer, table, rows);
+    return static_cast<std::size_t>(writer.end() - out);
+}
+
+std::size_t copyTextBound(const TrafficTable &table, CopyRows rows)
+{
+    Counter header;
+    const std::vector<int> cols = shownRateColumns(table);
+    putHeaderLine(header, table, cols);
+    const int dataRows = table.rowCount() - 1;
+    const int count = rows == CopyRows::All ? dataRows : table.row() >= 1 ? 1 : 0;
+    if (count == 0)
+        return header.size();
+    // A line: its line feed, its time (whose longest text is that of some
+    // hour, at any minute), and per column two tabs and at most the digits of
+    // its peaks (a rate never written adds none).
+    Counter line;
+    line.put('\n');
+    std::size_t longestTime = 0;
+    for (int hour = 0; hour <= (1 << TrafficTable::TimeBits) / 3600; ++hour) {
+        std::string text;
+        table.timeFormat().appendTo(text, hour * 3600 + 3599);
+        longestTime = std::max(longestTime, text.size());
+    }
+    line.put(std::string(longestTime, ' '));
+    for (const int col : cols) {
+        const ColumnFigures f = table.figures(col);
+        line.put("\t\t");
+        line.putNumber(f.peakIn);
+        line.putNumber(f.peakOut);
+    }
+    return header.size() + static_cast<std::size_t>(count) * line.size();
 }
 
 std::string copyText(const TrafficTable &table, CopyRows rows)
 {
     std::string text(copyTextSize(table, rows), '\0');
-    writeCopyText(table, rows, text.data());
+    text.resize(writeCopyText(table, rows, text.data()));
     return text;
 }

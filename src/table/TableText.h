@@ -25,7 +25,11 @@ enum class CopyRows {
     All,      // the header line and every data row
 };
 std::string copyText(const TrafficTable &table, CopyRows rows);
-// The same text in two steps, for a caller that has its own buffer: its size
-// in bytes, then the text written into `size` bytes at out (no terminator).
+// The same text for a caller that has its own buffer: its size in bytes, or
+// a bound of it that reads no row (from the columns' peaks and the longest
+// time of day), then the text written into a buffer of at least that size at
+// out (no terminator), which returns its size. With the bound the rows are
+// read once.
 std::size_t copyTextSize(const TrafficTable &table, CopyRows rows);
-void writeCopyText(const TrafficTable &table, CopyRows rows, char *out);
+std::size_t copyTextBound(const TrafficTable &table, CopyRows rows);
+std::size_t writeCopyText(const TrafficTable &table, CopyRows rows, char *out);

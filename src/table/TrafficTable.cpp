@@ -10,18 +10,12 @@
 #include <stdexcept>
 #include <utility>
 
-// Every interval the window can set must fit beside the time of day.
+// Every interval the window can set must pass the setter.
 static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
 
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
-
-// A record is its stamp (the time of day and the interval), then each
-// interface's in and out deltas, column 1's first.
-template <typename Word> Word *deltasOf(Word *record, int col)
-{
-    return record + 1 + 2 * static_cast<std::size_t>(col - 1);
-}
+constexpr std::size_t Rows = TrafficTable::RowsPerBlock;
 } // namespace
 
 TrafficTable::TrafficTable() : m_headers(1), m_totals(1) {}
@@ -40,7 +34,7 @@ void TrafficTable::appendCell(std::string &out, int col, int row) const
     if (row == 0)
         out += m_headers[static_cast<std::size_t>(col)];
     else if (col == 0)
-        m_timeFormat.appendTo(out, static_cast<int>(record(row)[0] & TimeMask));
+        m_timeFormat.appendTo(out, static_cast<int>(word(TimeStream, row)));
 }
 
 void TrafficTable::setHeader(int col, std::string text)
@@ -59,8 +53,7 @@ void TrafficTable::checkDataCell(int col, int row) const
 void TrafficTable::setTime(int row, int secondsOfDay)
 {
     checkDataCell(0, row);
-    std::uint32_t &stamp = record(row)[0];
-    stamp = (stamp & ~TimeMask) | (static_cast<std::uint32_t>(secondsOfDay) & TimeMask);
+    writableRow(row)[TimeStream * Rows] = static_cast<std::uint32_t>(secondsOfDay) & TimeMask;
 }
 
 void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta,
@@ -71,11 +64,10 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
         throw GridError(indexOutOfRange());
     if (intervalMs == 0 || intervalMs > MaxIntervalMs)
         throw std::out_of_range("Refresh interval out of range");
-    std::uint32_t *r = record(row);
-    r[0] = (r[0] & TimeMask) | (intervalMs << TimeBits);
-    std::uint32_t *deltas = deltasOf(r, col);
-    deltas[0] = inDelta;
-    deltas[1] = outDelta;
+    std::uint32_t *r = writableRow(row);
+    r[IntervalStream * Rows] = intervalMs;
+    r[inStream(col) * Rows] = inDelta;
+    r[(inStream(col) + 1) * Rows] = outDelta;
 }
 
 bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const
@@ -83,13 +75,11 @@ bool TrafficTable::rates(int col, int row, std::uint64_t &inRate, std::uint64_t 
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
-    const std::uint32_t *r = record(row);
-    const std::uint32_t interval = r[0] >> TimeBits;
+    const std::uint32_t interval = word(IntervalStream, row);
     if (interval == 0)
         return false;
-    const std::uint32_t *deltas = deltasOf(r, col);
-    inRate = rateOfDelta(deltas[0], interval);
-    outRate = rateOfDelta(deltas[1], interval);
+    inRate = rateOfDelta(word(inStream(col), row), interval);
+    outRate = rateOfDelta(word(inStream(col) + 1, row), interval);
     return true;
 }
 
@@ -98,83 +88,251 @@ void TrafficTable::throwOutOfRange()
     throw GridError(indexOutOfRange());
 }
 
+int TrafficTable::secondsOfDay(int row) const
+{
+    checkDataCell(0, row);
+    return static_cast<int>(word(TimeStream, row));
+}
+
 std::uint32_t TrafficTable::intervalMs(int row) const
 {
     checkDataCell(0, row);
-    return record(row)[0] >> TimeBits;
+    return word(IntervalStream, row);
 }
 
-std::uint32_t *TrafficTable::record(int row)
+// A packed block written again takes whole words until it is packed again.
+std::uint32_t *TrafficTable::writableRow(int row)
 {
     const auto i = static_cast<std::size_t>(row - 1);
-    return m_blocks[i / RowsPerBlock].get() + (i % RowsPerBlock) * m_stride;
-}
-
-const std::uint32_t *TrafficTable::record(int row) const
-{
-    return const_cast<TrafficTable *>(this)->record(row);
+    Block &b = m_blocks[i / Rows];
+    if (!b.words) {
+        dropAggregate(i / Rows);
+        Block whole = reshaped(b, m_streams);
+        m_storageBytes += blockBytes(whole) - blockBytes(b);
+        b = std::move(whole);
+    }
+    return b.words.get() + i % Rows;
 }
 
 // Zeroed by calloc, which leaves memory fresh from the kernel (mapped, or at
 // the heap's new top) as the kernel's zero pages: the rows' pages are touched
 // as they fill, not all at once. Only freed memory taken again is cleared.
-TrafficTable::Block TrafficTable::newBlock() const
+TrafficTable::Words TrafficTable::newWords(std::size_t streams) const
 {
-    void *p = std::calloc(RowsPerBlock * m_stride, sizeof(std::uint32_t));
+    void *p = std::calloc(Rows * streams, sizeof(std::uint32_t));
     if (!p)
         throw std::bad_alloc();
-    return Block(static_cast<std::uint32_t *>(p));
+    return Words(static_cast<std::uint32_t *>(p));
 }
 
-void TrafficTable::FreeBlock::operator()(std::uint32_t *p) const
+void TrafficTable::FreeWords::operator()(std::uint32_t *p) const
 {
     std::free(p);
 }
 
+// The block as whole words of `streams` streams: the ones it has keep their
+// values, the others are zero.
+TrafficTable::Block TrafficTable::reshaped(const Block &b, std::size_t streams) const
+{
+    Block whole{newWords(streams), {}};
+    if (b.words)
+        std::memcpy(whole.words.get(), b.words.get(),
+                    Rows * std::min(streams, m_streams) * sizeof(std::uint32_t));
+    else
+        b.packed.unpack(whole.words.get(), streams);
+    return whole;
+}
+
+std::size_t TrafficTable::blockBytes(const Block &b) const
+{
+    return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes() + b.summary.bytes();
+}
+
+void TrafficTable::pack(Block &b, std::size_t streams)
+{
+    if (!b.words)
+        return;
+    PackedBlock packed(b.words.get(), streams);
+    b.summary = BlockSummary(b.words.get(), streams);
+    b.packed = std::move(packed);
+    b.words.reset();
+}
+
+// Every block before the one that holds the last row has filled.
+std::size_t TrafficTable::filledBlocks() const
+{
+    const auto dataRows = static_cast<std::size_t>(rowCount() - 1);
+    return dataRows == 0 ? 0 : (dataRows - 1) / Rows;
+}
+
+void TrafficTable::packFilledBlocks()
+{
+    for (std::size_t k = 0; k < filledBlocks(); ++k) {
+        Block &b = m_blocks[k];
+        const std::size_t before = blockBytes(b);
+        pack(b, m_streams);
+        m_storageBytes += blockBytes(b) - before;
+    }
+}
+
 void TrafficTable::resizeBlocks(int dataRows)
 {
-    const std::size_t blocks = (static_cast<std::size_t>(dataRows) + RowsPerBlock - 1) / RowsPerBlock;
-    if (blocks < m_blocks.size()) {
-        m_blocks.resize(blocks);
-        if (blocks == 0)
-            m_blocks.shrink_to_fit();
+    const std::size_t blocks = (static_cast<std::size_t>(dataRows) + Rows - 1) / Rows;
+    while (blocks < m_blocks.size()) {
+        m_storageBytes -= blockBytes(m_blocks.back());
+        m_blocks.pop_back();
     }
-    while (m_blocks.size() < blocks)
-        m_blocks.push_back(newBlock());
+    if (blocks == 0)
+        m_blocks.shrink_to_fit();
+    while (m_blocks.size() < blocks) {
+        m_blocks.push_back(Block{newWords(m_streams), {}});
+        m_storageBytes += blockBytes(m_blocks.back());
+    }
 }
 
-void TrafficTable::rowCountChanged(int /*oldCount*/, int newCount)
+void TrafficTable::rowCountChanged(int oldCount, int newCount)
 {
     resizeBlocks(newCount - 1);
+    dropAggregate(filledBlocks());
     if (newCount == 1)
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
+    // Rows are appended one at a time: a block has filled when the rows reach
+    // into the next.
+    if ((newCount - 2) / RowsPerBlock > std::max(oldCount - 2, 0) / RowsPerBlock)
+        packFilledBlocks();
 }
 
-void TrafficTable::colCountChanged(int oldCount, int newCount)
+void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
 {
     m_headers.resize(static_cast<std::size_t>(newCount));
     m_totals.resize(static_cast<std::size_t>(newCount));
-    const std::size_t stride = 1 + 2 * static_cast<std::size_t>(newCount - 1);
-    const int dataRows = rowCount() - 1;
-    if (dataRows == 0 || stride == m_stride) {
-        m_stride = stride;
+    dropAggregate(0);
+    const std::size_t streams = inStream(newCount);
+    if (streams == m_streams)
         return;
-    }
     // Rows already stored take the new shape; kept columns keep their values.
-    std::vector<Block> old;
-    old.swap(m_blocks);
-    const std::size_t oldStride = m_stride;
-    m_stride = stride;
-    resizeBlocks(dataRows);
-    const std::size_t keep = std::min(oldStride, stride) * sizeof(std::uint32_t);
-    for (int i = 0; i < dataRows; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        std::memcpy(record(i + 1), old[u / RowsPerBlock].get() + (u % RowsPerBlock) * oldStride, keep);
+    // The new blocks are made first, so that a failure leaves the old ones.
+    std::vector<Block> blocks;
+    blocks.reserve(m_blocks.size());
+    for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+        blocks.push_back(reshaped(m_blocks[k], streams));
+        if (k < filledBlocks())
+            pack(blocks.back(), streams);
     }
-    (void)oldCount;
+    m_blocks.swap(blocks);
+    m_streams = streams;
+    m_storageBytes = 0;
+    for (const Block &b : m_blocks)
+        m_storageBytes += blockBytes(b);
 }
 
-std::size_t TrafficTable::storageBytes() const
+// --------------------------------------------------------- the tip's figures
+
+std::uint64_t TrafficTable::rateOf(std::size_t stream, int row) const
 {
-    return m_blocks.size() * RowsPerBlock * m_stride * sizeof(std::uint32_t);
+    const std::uint32_t interval = word(IntervalStream, row);
+    return interval ? rateOfDelta(word(stream, row), interval) : 0;
+}
+
+// Widens [lo, hi] by the rates of `stream` in data rows [first, end): a
+// summary's group where one starts at a row and ends by `end`, the largest
+// first, otherwise the row itself.
+void TrafficTable::addRange(std::size_t stream, int first, int end, std::uint64_t &lo,
+                            std::uint64_t &hi) const
+{
+    const std::size_t rate = stream - inStream(1);
+    for (int row = first; row < end;) {
+        const auto i = static_cast<std::size_t>(row - 1);
+        const BlockSummary &summary = m_blocks[i / Rows].summary;
+        int taken = 0;
+        for (int level = 0; summary && level < BlockSummary::Levels && !taken; ++level) {
+            const auto n = static_cast<std::size_t>(BlockSummary::LevelRows[level]);
+            if (i % n != 0 || row + static_cast<int>(n) > end)
+                continue;
+            std::uint64_t l = 0, h = 0;
+            summary.range(rate, level, i % Rows / n, l, h);
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+            taken = static_cast<int>(n);
+        }
+        if (taken == 0) {
+            const std::uint64_t v = rateOf(stream, row);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            taken = 1;
+        }
+        row += taken;
+    }
+}
+
+PlotSpan TrafficTable::rateRange(int col, int first, int end) const
+{
+    PlotSpan span;
+    if (first >= end)
+        return span;
+    span = {0, ~std::uint64_t{0}, 0, ~std::uint64_t{0}};
+    addRange(inStream(col), first, end, span.inMin, span.inMax);
+    addRange(inStream(col) + 1, first, end, span.outMin, span.outMax);
+    return span;
+}
+
+// The figures of data rows [first, end) of column col, read row by row.
+void TrafficTable::addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const
+{
+    for (int row = first; row < end; ++row) {
+        const std::uint32_t interval = word(IntervalStream, row);
+        if (interval == 0)
+            continue;
+        const std::uint64_t in = rateOfDelta(word(inStream(col), row), interval);
+        const std::uint64_t out = rateOfDelta(word(inStream(col) + 1, row), interval);
+        ++f.rows;
+        f.spanMs += interval;
+        a.peakIn = std::max(a.peakIn, in);
+        a.peakOut = std::max(a.peakOut, out);
+        a.sumIn += static_cast<unsigned __int128>(in) * interval;
+        a.sumOut += static_cast<unsigned __int128>(out) * interval;
+    }
+}
+
+void TrafficTable::dropAggregate(std::size_t fromBlock)
+{
+    if (m_aggregated <= fromBlock)
+        return;
+    m_aggregated = 0;
+    m_aggregateRows = {};
+    m_aggregates.clear();
+}
+
+// Takes in the blocks that filled since, while each has its summary.
+void TrafficTable::extendAggregate() const
+{
+    m_aggregates.resize(static_cast<std::size_t>(colCount()));
+    for (; m_aggregated < filledBlocks() && m_blocks[m_aggregated].summary; ++m_aggregated) {
+        const BlockSummary &s = m_blocks[m_aggregated].summary;
+        m_aggregateRows.rows += static_cast<int>(s.writtenRows());
+        m_aggregateRows.spanMs += s.spanMs();
+        for (int col = 1; col < colCount(); ++col) {
+            Aggregate &a = m_aggregates[static_cast<std::size_t>(col)];
+            const std::size_t r = inStream(col) - inStream(1);
+            a.peakIn = std::max(a.peakIn, s.highest(r));
+            a.peakOut = std::max(a.peakOut, s.highest(r + 1));
+            a.sumIn += s.sum(r);
+            a.sumOut += s.sum(r + 1);
+        }
+    }
+}
+
+ColumnFigures TrafficTable::figures(int col) const
+{
+    if (col < 1 || col >= colCount())
+        throwOutOfRange();
+    extendAggregate();
+    ColumnFigures f = m_aggregateRows;
+    Aggregate a = m_aggregates[static_cast<std::size_t>(col)];
+    addRows(col, static_cast<int>(m_aggregated * Rows) + 1, rowCount(), f, a);
+    f.peakIn = a.peakIn;
+    f.peakOut = a.peakOut;
+    f.totalIn = static_cast<std::uint64_t>(a.sumIn / 1000);
+    f.totalOut = static_cast<std::uint64_t>(a.sumOut / 1000);
+    return f;
 }

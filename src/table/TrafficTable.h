@@ -3,12 +3,17 @@
 // the interface descriptions) as text; every later row holds numbers only (its
 // time of day, the interval its rates are over, and per interface the counter
 // deltas). The time's text is made when it is read; what a rate cell shows is
-// made from rates() by whoever shows it. Rows live in fixed-size
-// blocks, so appending never moves the rows already stored.
+// made from rates() by whoever shows it. Rows live in blocks of
+// RowsPerBlock, so appending never moves the rows already stored. The block
+// being filled keeps every value as a whole word; a block that has filled is
+// packed (PackedBlock), and a cell of either is read in constant time.
 
 #include "platform/runtime/LongTimeFormat.h"
 #include "platform/stringgrid/GridModel.h"
+#include "table/BlockSummary.h"
+#include "table/ColumnFigures.h"
 #include "table/ColumnTotals.h"
+#include "table/PackedBlock.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +45,8 @@ public:
     bool rates(int col, int row, std::uint64_t &inRate, std::uint64_t &outRate) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
     std::uint32_t intervalMs(int row) const;
+    // The time of day a data row was added, as setTime was given it (in 17 bits).
+    int secondsOfDay(int row) const;
 
     // What interface column col counted since its data rows began; all
     // columns start again from nothing when the data rows are dropped (a
@@ -57,35 +64,84 @@ public:
     void setTimeFormat(LongTimeFormat format) { m_timeFormat = std::move(format); }
     const LongTimeFormat &timeFormat() const { return m_timeFormat; }
 
-    // Bytes held for data rows (for the benchmark and the tests).
-    std::size_t storageBytes() const;
+    // The lowest and highest rates of column col over the data rows from
+    // first up to end (excluded); a row whose rates were never written counts
+    // as 0. Read from the filled blocks' summaries where a summary's group
+    // lies wholly within, so that only the rows at the edges are read.
+    // Nothing outside the interface columns and data rows is checked.
+    PlotSpan rateRange(int col, int first, int end) const;
+    // The figures of column col over every data row, kept as the blocks fill:
+    // only the rows since the last filled block are read.
+    ColumnFigures figures(int col) const;
 
-    static constexpr int RowsPerBlock = 4096;
-    // A row keeps its interval in the 15 bits above the time of day.
-    static constexpr int TimeBits = 17; // 86399 < 2^17
-    static constexpr std::uint32_t MaxIntervalMs = (1u << (32 - TimeBits)) - 1;
+    // Bytes held for data rows (for the benchmark and the tests).
+    std::size_t storageBytes() const { return m_storageBytes; }
+
+    static constexpr int RowsPerBlock = PackedBlock::Rows;
+    // The time of day is kept in 17 bits (86399 < 2^17).
+    static constexpr int TimeBits = 17;
+    // The rows hold any 32-bit interval; the setter takes the window's range
+    // with room to spare.
+    static constexpr std::uint32_t MaxIntervalMs = 32767;
 
 protected:
     void rowCountChanged(int oldCount, int newCount) override;
     void colCountChanged(int oldCount, int newCount) override;
 
 private:
-    std::uint32_t *record(int row);
-    const std::uint32_t *record(int row) const;
+    // A row's words, as the streams of its block: the time of day, the
+    // interval, then an in and an out delta per interface column.
+    static constexpr std::size_t TimeStream = 0, IntervalStream = 1;
+    static std::size_t inStream(int col) { return 2 * static_cast<std::size_t>(col); }
+
+    struct FreeWords {
+        void operator()(std::uint32_t *p) const;
+    };
+    using Words = std::unique_ptr<std::uint32_t[], FreeWords>;
+    // Either whole words, stream after stream (the block being filled, or one
+    // written again), or packed.
+    struct Block {
+        Words words;
+        PackedBlock packed;
+        BlockSummary summary; // with the packed rows
+    };
+    // The figures of every column over the leading blocks that have a summary.
+    struct Aggregate {
+        std::uint64_t peakIn = 0, peakOut = 0;
+        unsigned __int128 sumIn = 0, sumOut = 0; // rate x interval
+    };
+
+    std::uint32_t word(std::size_t stream, int row) const
+    {
+        const auto i = static_cast<std::size_t>(row - 1);
+        const Block &b = m_blocks[i / RowsPerBlock];
+        const auto r = static_cast<int>(i % RowsPerBlock);
+        return b.words ? b.words[stream * RowsPerBlock + static_cast<std::size_t>(r)]
+                       : b.packed.value(stream, r);
+    }
+    std::uint64_t rateOf(std::size_t stream, int row) const;
+    void addRange(std::size_t stream, int first, int end, std::uint64_t &lo, std::uint64_t &hi) const;
+    void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
+    void extendAggregate() const;
+    void dropAggregate(std::size_t fromBlock);
+    std::uint32_t *writableRow(int row);
+    Words newWords(std::size_t streams) const;
+    Block reshaped(const Block &b, std::size_t streams) const;
+    static void pack(Block &b, std::size_t streams);
+    std::size_t filledBlocks() const;
+    void packFilledBlocks();
+    std::size_t blockBytes(const Block &b) const;
     void resizeBlocks(int dataRows);
     void checkDataCell(int col, int row) const;
     [[noreturn]] static void throwOutOfRange();
 
-    // Per data row: one word with the time (17 bits) and the interval (above
-    // them), then an in and an out delta per interface column.
-    struct FreeBlock {
-        void operator()(std::uint32_t *p) const;
-    };
-    using Block = std::unique_ptr<std::uint32_t[], FreeBlock>;
-    Block newBlock() const;
-
-    std::size_t m_stride = 1;
+    std::size_t m_streams = 2;
     std::vector<Block> m_blocks;
+    std::size_t m_storageBytes = 0;
+    // Over blocks [0, m_aggregated), for every column.
+    mutable std::size_t m_aggregated = 0;
+    mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column
+    mutable std::vector<Aggregate> m_aggregates;
     std::vector<std::string> m_headers;
     std::vector<ColumnTotals> m_totals; // per column; column 0's is unused
     LongTimeFormat m_timeFormat;

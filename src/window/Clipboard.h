@@ -5,6 +5,6 @@
 
 class TrafficTable;
 
-// Written straight into the bytes the clipboard keeps: held once, and never
-// as UTF-16.
+// Written once, as UTF-8, straight into the bytes the clipboard keeps: held
+// once, and never as UTF-16. The window shows the busy cursor meanwhile.
 void copyToClipboard(const TrafficTable &table, CopyRows rows);

@@ -95,3 +95,157 @@ TEST(ColumnFigures, EmptyOrCleared)
 }
 
 } // namespace
+
+// ------------------------------------------------ summaries against the scan
+
+#include "support/PlotReference.h"
+
+#include <functional>
+#include <random>
+
+namespace {
+
+std::ostream &operator<<(std::ostream &os, const PlotSpan &s)
+{
+    return os << "in " << s.inMin << ".." << s.inMax << ", out " << s.outMin << ".." << s.outMax;
+}
+
+// Rows appended as the tick appends them, with random rates.
+struct Rows {
+    TrafficTable &table;
+    std::mt19937 rng;
+    int bits = 32;        // of a delta: 32 for any value, fewer for small ones
+    bool steady = false;  // one interval for every row
+    double unwritten = 0; // the share of rows whose rates are never written
+
+    std::uint32_t delta()
+    {
+        const auto v = static_cast<std::uint32_t>(rng());
+        return bits >= 32 ? v : v & ((1u << bits) - 1);
+    }
+    void append(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            table.setRowCount(table.rowCount() + 1);
+            const int row = table.rowCount() - 1;
+            table.setTime(row, row % 86400);
+            if (std::bernoulli_distribution(unwritten)(rng))
+                continue;
+            const std::uint32_t interval = steady ? 100 : 1 + static_cast<std::uint32_t>(rng() % 12000);
+            for (int col = 1; col < table.colCount(); ++col)
+                table.setRates(col, row, delta(), delta(), interval);
+        }
+    }
+};
+
+void expectAsTheScan(const TrafficTable &table, const std::string &what)
+{
+    const int rows = table.rowCount() - 1;
+    for (int col = 1; col < table.colCount(); ++col) {
+        const ColumnFigures f = columnFigures(table, col), expected = reference::columnFigures(table, col);
+        EXPECT_TRUE(f == expected) << what << ", column " << col << ": rows " << f.rows << " / "
+                                   << expected.rows << ", peak in " << f.peakIn << " / " << expected.peakIn
+                                   << ", total in " << f.totalIn << " / " << expected.totalIn;
+        for (const int width : {1, 3, 320, rows - 1, rows, rows + 1}) {
+            if (width <= 0)
+                continue;
+            const std::vector<PlotSpan> spans = plotSpans(table, col, width);
+            const std::vector<PlotSpan> scanned = reference::plotSpans(table, col, width);
+            ASSERT_EQ(spans.size(), scanned.size()) << what << ", width " << width;
+            for (std::size_t p = 0; p < spans.size(); ++p)
+                ASSERT_EQ(spans[p], scanned[p])
+                    << what << ", column " << col << ", width " << width << ", span " << p;
+        }
+    }
+}
+
+TEST(PlotSummaries, GiveWhatTheScanGives)
+{
+    constexpr int Block = TrafficTable::RowsPerBlock;
+    const struct {
+        const char *name;
+        std::function<void(TrafficTable &, Rows &)> build;
+    } cases[] = {
+        {"319, 320 and 321 rows",
+         [](TrafficTable &t, Rows &r) {
+             r.append(319);
+             expectAsTheScan(t, "319 rows");
+             r.append(1);
+             expectAsTheScan(t, "320 rows");
+             r.append(1);
+         }},
+        {"blocks filled, any deltas and intervals",
+         [](TrafficTable &, Rows &r) { r.append(3 * Block + 17); }},
+        {"one more row than a block", [](TrafficTable &, Rows &r) { r.append(Block + 1); }},
+        {"small deltas at one interval",
+         [](TrafficTable &, Rows &r) {
+             r.bits = 3;
+             r.steady = true;
+             r.append(2 * Block + 600);
+         }},
+        {"all zero",
+         [](TrafficTable &, Rows &r) {
+             r.bits = 0;
+             r.steady = true;
+             r.append(2 * Block + 1);
+         }},
+        {"rows never written",
+         [](TrafficTable &, Rows &r) {
+             r.unwritten = 0.3;
+             r.append(2 * Block + 99);
+         }},
+        {"rows never written, then the rest",
+         [](TrafficTable &t, Rows &r) {
+             t.setRowCount(Block + 10); // grown at once, none of them written
+             r.append(Block);
+         }},
+        {"a clear, then new rows",
+         [](TrafficTable &t, Rows &r) {
+             r.append(2 * Block + 5);
+             t.setRowCount(0);
+             r.append(Block + 300);
+         }},
+        {"rows dropped into a filled block",
+         [](TrafficTable &t, Rows &r) {
+             r.append(3 * Block + 5);
+             t.setRowCount(Block + 200);
+             expectAsTheScan(t, "dropped");
+             r.append(Block);
+         }},
+        {"a packed row written again",
+         [](TrafficTable &t, Rows &r) {
+             r.append(3 * Block);
+             t.setRates(1, 5, 0xFFFFFFFFu, 0, 1);
+             expectAsTheScan(t, "written again");
+             r.append(Block + 1);
+         }},
+        {"a column added and one removed",
+         [](TrafficTable &t, Rows &r) {
+             r.append(2 * Block + 40);
+             t.setColCount(t.colCount() + 1);
+             expectAsTheScan(t, "column added");
+             r.append(Block);
+             t.setColCount(t.colCount() - 2);
+         }},
+        {"a rebuild",
+         [](TrafficTable &t, Rows &r) {
+             r.append(2 * Block + 1);
+             t.setRowCount(0);
+             t.setColCount(5);
+             r.append(Block + 2);
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const unsigned seed : {1u, 2u}) {
+            TrafficTable table;
+            table.setColCount(3);
+            Rows rows{table, std::mt19937(seed)};
+            c.build(table, rows);
+            expectAsTheScan(table, std::string(c.name) + ", seed " + std::to_string(seed));
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
+} // namespace

@@ -109,3 +109,57 @@ TEST(TextOfManyRows, IsExactToTheByte)
 }
 
 } // namespace
+
+namespace {
+
+// The window writes the text once into a buffer of the bound's size: the
+// bound must hold every table's text, and the text be the same as in two passes.
+TEST(TextWrittenOnce, FitsItsBoundAndIsTheText)
+{
+    LongTimeFormat twelveHour;
+    twelveHour.twelveHour = true;
+    twelveHour.am = "vorm.";
+    twelveHour.pm = "nachm.";
+    const struct {
+        const char *name;
+        int rows;
+        std::uint32_t delta;
+        LongTimeFormat format;
+        bool hideSecond, selectedOnly;
+    } cases[] = {
+        {"packed blocks", 2 * TrafficTable::RowsPerBlock + 3, 977, {}, false, false},
+        {"the largest rates", 5000, 0xFFFFFFFFu, {}, false, false},
+        {"a 12-hour clock with long designators", 300, 5, twelveHour, false, false},
+        {"a hidden column", 300, 12345, {}, true, false},
+        {"the selected row", 300, 12345, {}, false, true},
+        {"no rows", 0, 1, {}, false, false},
+    };
+    for (const auto &c : cases) {
+        TrafficTable table;
+        table.setColCount(3);
+        table.setTimeFormat(c.format);
+        table.setHeader(0, "Time");
+        table.setHeader(1, "eth0");
+        for (int row = 1; row <= c.rows; ++row) {
+            table.setRowCount(row + 1);
+            table.setTime(row, (row * 37) % 86400);
+            if (row % 7 == 0)
+                continue; // never written
+            table.setRates(1, row, c.delta - static_cast<std::uint32_t>(row % 3), 1, 1 + row % 1000);
+            table.setRates(2, row, c.delta / 3, static_cast<std::uint32_t>(row), 1 + row % 1000);
+        }
+        if (c.hideSecond)
+            table.setColWidth(2, 0);
+        if (c.rows > 0)
+            table.setRow(c.rows / 2);
+        const CopyRows rows = c.selectedOnly ? CopyRows::Selected : CopyRows::All;
+        const std::string expected = copyText(table, rows);
+        const std::size_t bound = copyTextBound(table, rows);
+        EXPECT_GE(bound, expected.size()) << c.name;
+        std::string buffer(bound, '#');
+        buffer.resize(writeCopyText(table, rows, buffer.data()));
+        EXPECT_TRUE(buffer == expected) << c.name;
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -281,6 +282,23 @@ TEST_F(Access, CopiesTheSelectedRowOrEveryRow)
     form->txtInterval->selectAll();
     QTest::keyClick(form->txtInterval, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000");
+}
+
+// The clipboard gets the text while the busy cursor shows; it goes after.
+TEST_F(Access, CopyingShowsTheBusyCursorUntilDone)
+{
+    tick(0);
+    tick(10);
+    std::vector<int> shapes;
+    const QMetaObject::Connection watch =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            shapes.push_back(c ? c->shape() : -1);
+        });
+    QTest::keyClick(form->grid, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QObject::disconnect(watch);
+    EXPECT_EQ(shapes, std::vector<int>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Access, Keys)

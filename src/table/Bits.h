@@ -1,0 +1,54 @@
+#pragma once
+// Values of a fixed bit width, one after another, low bits first: written in
+// order, read at any index in constant time. A reader loads the 8 bytes from
+// a value's first, so a buffer of them ends with 8 bytes to spare.
+
+#include <cstdint>
+#include <cstring>
+
+// Widths up to 56 bits.
+inline std::uint64_t readBits(const unsigned char *bytes, std::uint64_t index, std::uint32_t width)
+{
+    if (width == 0)
+        return 0;
+    const std::uint64_t bit = index * width;
+    std::uint64_t word;
+    std::memcpy(&word, bytes + bit / 8, sizeof word);
+    return (word >> (bit % 8)) & ((std::uint64_t{1} << width) - 1);
+}
+
+class BitWriter {
+public:
+    explicit BitWriter(unsigned char *out) : m_out(out) {}
+    // Widths up to 56 bits; a value must fit its width.
+    void put(std::uint64_t value, std::uint32_t width)
+    {
+        if (width > 32) {
+            put(value & 0xFFFFFFFFu, 32);
+            put(value >> 32, width - 32);
+            return;
+        }
+        m_pending |= value << m_bits;
+        m_bits += width;
+        if (m_bits >= 32) {
+            const auto word = static_cast<std::uint32_t>(m_pending);
+            std::memcpy(m_out, &word, sizeof word);
+            m_out += sizeof word;
+            m_pending >>= 32;
+            m_bits -= 32;
+        }
+    }
+    // Writes out the last bits, in whole bytes.
+    void finish()
+    {
+        for (; m_bits > 0; m_bits = m_bits > 8 ? m_bits - 8 : 0) {
+            *m_out++ = static_cast<unsigned char>(m_pending);
+            m_pending >>= 8;
+        }
+    }
+
+private:
+    unsigned char *m_out;
+    std::uint64_t m_pending = 0;
+    std::uint32_t m_bits = 0;
+};

@@ -1,0 +1,148 @@
+#include "table/BlockSummary.h"
+
+#include "table/Bits.h"
+#include "table/PackedBlock.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = PackedBlock::Rows;
+constexpr int GroupRows = BlockSummary::LevelRows[BlockSummary::Levels - 1];
+constexpr int Fan = BlockSummary::LevelRows[1] / GroupRows;
+// The groups below the block: 8 of 512 rows, then 128 of 32.
+constexpr std::size_t Groups = Rows / BlockSummary::LevelRows[1] + Rows / GroupRows;
+
+// The rate of a delta over one interval, for an interval fixed over many
+// deltas: a multiply where the interval divides a second, otherwise a
+// multiply by its reciprocal and one step to the exact quotient.
+class RateOf {
+public:
+    RateOf() = default;
+    explicit RateOf(std::uint32_t intervalMs)
+        : m_d(intervalMs), m_factor(intervalMs && 1000 % intervalMs == 0 ? 1000 / intervalMs : 0),
+          m_inverse(intervalMs > 1 ? ~std::uint64_t{0} / intervalMs : 0)
+    {
+    }
+    std::uint64_t operator()(std::uint32_t delta) const
+    {
+        if (m_factor != 0)
+            return std::uint64_t{delta} * m_factor;
+        const std::uint64_t x = std::uint64_t{delta} * 1000u;
+        if (m_d == 0)
+            return 0;
+        auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * m_inverse) >> 64);
+        if (x - q * m_d >= m_d)
+            ++q;
+        return q;
+    }
+
+private:
+    std::uint64_t m_d = 0, m_factor = 0, m_inverse = 0;
+};
+
+struct Extremes {
+    std::uint64_t lo = std::numeric_limits<std::uint64_t>::max(), hi = 0;
+    void add(std::uint64_t v)
+    {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    void add(const Extremes &e)
+    {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
+    }
+};
+
+// One direction of one column: its extremes per group (those of 512 rows
+// first), of the block, and its sum.
+struct RateScan {
+    Extremes groups[Groups];
+    Extremes block;
+    std::uint64_t sum = 0;
+};
+
+void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, const RateOf *rateOf,
+              RateScan &scan)
+{
+    constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
+    for (int g = 0; g < Rows / GroupRows; ++g) {
+        Extremes &group = scan.groups[Large + static_cast<std::size_t>(g)];
+        for (int row = g * GroupRows; row < (g + 1) * GroupRows; ++row) {
+            const std::uint64_t rate = rateOf[row](deltas[row]); // 0 for a row never written
+            group.add(rate);
+            scan.sum += rate * intervals[row];
+        }
+        scan.groups[static_cast<std::size_t>(g / Fan)].add(group);
+    }
+    for (std::size_t g = 0; g < Large; ++g)
+        scan.block.add(scan.groups[g]);
+}
+
+} // namespace
+
+void BlockSummary::Free::operator()(unsigned char *p) const
+{
+    std::free(p);
+}
+
+BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
+{
+    const std::uint32_t *intervals = words + Rows;
+    const std::size_t rates = streams - 2;
+    std::vector<RateOf> rateOf(Rows);
+    Header head;
+    for (int row = 0; row < Rows; ++row) {
+        rateOf[static_cast<std::size_t>(row)] = RateOf(intervals[row]);
+        head.written += intervals[row] != 0;
+        head.spanMs += intervals[row];
+    }
+    std::vector<RateScan> scans(rates);
+    std::size_t size = sizeof(Header) + rates * sizeof(Rate);
+    std::vector<Rate> table(rates);
+    for (std::size_t r = 0; r < rates; ++r) {
+        scanRate(words + (2 + r) * Rows, intervals, rateOf.data(), scans[r]);
+        Rate &t = table[r];
+        t = {scans[r].block.lo, scans[r].block.hi, scans[r].sum, static_cast<std::uint32_t>(size),
+             static_cast<std::uint32_t>(std::bit_width(scans[r].block.hi - scans[r].block.lo))};
+        size += (2 * Groups * t.width + 7) / 8;
+    }
+    size += sizeof(std::uint64_t); // read as 8 bytes from a value's first
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    auto *bytes = static_cast<unsigned char *>(std::calloc(size, 1));
+    if (!bytes)
+        throw std::bad_alloc();
+    m_bytes.reset(bytes);
+    m_size = size;
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(bytes + sizeof(Header), table.data(), rates * sizeof(Rate));
+    for (std::size_t r = 0; r < rates; ++r) {
+        BitWriter bits(bytes + table[r].offset);
+        for (const Extremes &e : scans[r].groups) {
+            bits.put(e.lo - table[r].lo, table[r].width);
+            bits.put(e.hi - table[r].lo, table[r].width);
+        }
+        bits.finish();
+    }
+}
+
+void BlockSummary::range(std::size_t r, int level, std::size_t g, std::uint64_t &lo, std::uint64_t &hi) const
+{
+    const Rate &t = rate(r);
+    if (level == 0 || t.width == 0) {
+        lo = t.lo;
+        hi = t.hi;
+        return;
+    }
+    const std::size_t index = level == 1 ? g : Rows / LevelRows[1] + g;
+    lo = t.lo + readBits(m_bytes.get() + t.offset, 2 * index, t.width);
+    hi = t.lo + readBits(m_bytes.get() + t.offset, 2 * index + 1, t.width);
+}
