@@ -2,9 +2,9 @@
 
 #include "table/ColumnTotals.h"
 
-namespace {
+#include <cstring>
 
-constexpr UdpCounter Losses[] = {UdpNoPorts, UdpInErrors, UdpRcvbufErrors, UdpSndbufErrors, UdpInCsumErrors};
+namespace {
 
 bool sameCountersKept(const UdpStatistics &a, const UdpStatistics &b)
 {
@@ -22,17 +22,26 @@ void UdpTotals::setBaseline(bool read)
 }
 
 // Counters the system does not keep read 0 every time, and rise by nothing.
+// The losses are compared first, as one run of each family's counters: on
+// most rows none moved.
 template <typename Counter> void UdpTotals::addRises(const UdpStatistics &now, int row)
 {
     const UdpStatistics &before = previous();
-    for (int f = 0; f < UdpFamilyCount; ++f)
-        for (int c = 0; c < UdpCounterCount; ++c) {
-            const std::uint64_t r = counterRise(static_cast<Counter>(now.family[f].value[c]),
-                                                static_cast<Counter>(before.family[f].value[c]));
-            m_rose[f][c] += r;
+    constexpr std::size_t Losses = UdpCounterCount - UdpFirstLoss;
+    for (int f = 0; f < UdpFamilyCount; ++f) {
+        const auto &a = now.family[f].value, &b = before.family[f].value;
+        auto &rose = m_rose[f];
+        for (int c : {UdpInDatagrams, UdpOutDatagrams})
+            rose[c] += counterRise(static_cast<Counter>(a[c]), static_cast<Counter>(b[c]));
+        if (std::memcmp(&a[UdpFirstLoss], &b[UdpFirstLoss], Losses * sizeof a[0]) == 0)
+            continue;
+        for (int c = UdpFirstLoss; c < UdpCounterCount; ++c) {
+            const std::uint64_t r = counterRise(static_cast<Counter>(a[c]), static_cast<Counter>(b[c]));
+            rose[c] += r;
             if (r)
                 m_lastRiseRow[c] = row;
         }
+    }
 }
 
 void UdpTotals::add(bool read, int row, std::uint32_t intervalMs)
@@ -61,8 +70,8 @@ void UdpTotals::add(bool read, int row, std::uint32_t intervalMs)
 
 bool UdpTotals::anyLoss() const
 {
-    for (UdpCounter c : Losses)
-        if (rose(c))
+    for (int c = UdpFirstLoss; c < UdpCounterCount; ++c)
+        if (rose(UdpCounter(c)))
             return true;
     return false;
 }

@@ -40,7 +40,8 @@ public:
     // What counter c of family f rose by; and of both families together.
     std::uint64_t rose(UdpFamily f, UdpCounter c) const { return m_rose[f][c]; }
     std::uint64_t rose(UdpCounter c) const { return m_rose[UdpIpv4][c] + m_rose[UdpIpv6][c]; }
-    // The last data row in which counter c rose, in either family; 0: none.
+    // The last data row in which loss counter c rose, in either family; 0:
+    // none (and for the datagrams received and sent, which are no losses).
     int lastRiseRow(UdpCounter c) const { return m_lastRiseRow[c]; }
     // The sum of the rows' intervals.
     std::uint64_t spanMs() const { return m_spanMs; }
