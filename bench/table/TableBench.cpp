@@ -37,7 +37,8 @@ struct ScriptedHost : SampleSource, TableView {
         }
         s = sample;
     }
-    // Counters that rise every tick, as on a busy host.
+    // Datagrams in and out every tick, as on a busy host, and now and then
+    // one for a closed port.
     std::uint64_t datagrams = 0;
     bool readUdpStatistics(UdpStatistics &s) override
     {
@@ -45,7 +46,7 @@ struct ScriptedHost : SampleSource, TableView {
         s.family[UdpIpv4].known = s.family[UdpIpv6].known = (1u << UdpCounterCount) - 1;
         s.family[UdpIpv4].value[UdpInDatagrams] = datagrams;
         s.family[UdpIpv4].value[UdpOutDatagrams] = datagrams;
-        s.family[UdpIpv4].value[UdpNoPorts] = datagrams / 900;
+        s.family[UdpIpv4].value[UdpNoPorts] = datagrams / (900 * 1024);
         return true;
     }
     bool autoScroll() const override { return true; }
