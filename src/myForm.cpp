@@ -8,6 +8,7 @@
 #include "sampling/InterfaceReader.h"
 #include "table/ColumnFit.h"
 #include "window/FormAccess.h"
+#include "window/ShowHideMenu.h"
 
 #ifdef _WIN32
 #include "platform/forms/windows/RegionalSettingsFilter.h"
@@ -86,12 +87,6 @@ Qt::WindowFlags toolWindowFlags()
     return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
-// Every handler runs through the application, so no exception reaches Qt.
-template <typename F> auto guard(F handler)
-{
-    return [handler](auto &&...) { Application()->guarded(handler); };
-}
-
 } // namespace
 
 TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
@@ -107,12 +102,13 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
     timer = new QTimer(this);
     timer->setTimerType(Qt::PreciseTimer); // rates are divided by the interval
     timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, guard([this] { timerTimer(); }));
+    connect(timer, &QTimer::timeout, this, guardedHandler([this] { timerTimer(); }));
     timer->start();
 
     createLayout();
     wireEvents();
-    addFormAccess(*this);
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *m_showHide,
+                   [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
 
@@ -147,6 +143,8 @@ void TForm1::createLayout()
     colour(re, DarkRed, Qt::white);
 
     mnuShowHide = new QMenu(this);
+    m_showHide = std::make_unique<ShowHideMenu>(
+        *mnuShowHide, *grid, Cells, [this](int tag, bool checked) { ShowHideItemClick(tag, checked); });
 
     setTabOrder(grid, chkAutoScroll);
     setTabOrder(chkAutoScroll, chkAutoFit);
@@ -213,7 +211,8 @@ void TForm1::createStrip()
 
 void TForm1::wireEvents()
 {
-    pnlGrid->OnResize = [this] { Application()->guarded([this] { pnlGridResize(); }); };
+    // Every handler runs through the application, so no exception reaches Qt.
+    pnlGrid->OnResize = guardedHandler([this] { pnlGridResize(); });
     // The grid runs its callbacks through the application as well.
     grid->runCallback = [](const std::function<void()> &call) { return Application()->guarded(call); };
     grid->onDrawCell = [this](QPainter &canvas, int col, int row, const QRect &rect) {
@@ -222,18 +221,14 @@ void TForm1::wireEvents()
     grid->onDblClick = [this] { gridDblClick(); };
     grid->onMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { gridMouseUp(); };
 
-    lblClear->OnClick = guard([this] { lblClearClick(); });
-    Label3->OnClick = guard([this] { Label3Click(); });
+    lblClear->OnClick = guardedHandler([this] { lblClearClick(); });
+    Label3->OnClick = guardedHandler([this] { Label3Click(); });
     for (TLabel *l : {lblClear, Label3}) {
-        l->OnMouseEnter = [this](TLabel *sender) {
-            Application()->guarded([&] { lblClearMouseEnter(sender); });
-        };
-        l->OnMouseLeave = [this](TLabel *sender) {
-            Application()->guarded([&] { lblClearMouseLeave(sender); });
-        };
+        l->OnMouseEnter = guardedHandler([this](TLabel *sender) { lblClearMouseEnter(sender); });
+        l->OnMouseLeave = guardedHandler([this](TLabel *sender) { lblClearMouseLeave(sender); });
     }
-    connect(chkAutoFit, &QCheckBox::toggled, this, guard([this] { chkAutoFitClick(); }));
-    connect(txtInterval, &QLineEdit::textChanged, this, guard([this] { txtIntervalChange(); }));
+    connect(chkAutoFit, &QCheckBox::toggled, this, guardedHandler([this] { chkAutoFitClick(); }));
+    connect(txtInterval, &QLineEdit::textChanged, this, guardedHandler([this] { txtIntervalChange(); }));
 }
 
 void TForm1::FormCreate()
@@ -282,11 +277,10 @@ void TForm1::fitGridColumns()
 void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rect)
 {
     m_cellText.clear();
-    std::uint64_t inRate = 0, outRate = 0;
     if (cellKind(ACol, ARow) != CellKind::Rate)
         Cells.appendCell(m_cellText, ACol, ARow);
-    else if (Cells.rates(ACol, ARow, inRate, outRate))
-        appendRateFragment(m_cellText, inRate, outRate);
+    else if (const std::optional<CellRates> rates = Cells.rates(ACol, ARow))
+        appendRateFragment(m_cellText, rates->in, rates->out);
     m_painter.paint(canvas, ACol, ARow, Rect, m_cellText, m_pixelsPerInch);
 }
 
@@ -327,30 +321,12 @@ void TForm1::lblClearMouseLeave(TLabel *Sender)
 
 void TForm1::Label3Click()
 {
-    fillShowHideMenu();
-    const QPoint at = QCursor::pos();
-    mnuShowHide->popup(QPoint(at.x(), at.y() + 5));
-}
-
-void TForm1::fillShowHideMenu()
-{
-    mnuShowHide->clear();
-    for (const ShowHideItem &item : showHideItems(Cells)) {
-        // Shown as it is: "&" is no access-letter marker here.
-        QAction *action = mnuShowHide->addAction(QString::fromStdString(item.caption).replace('&', "&&"));
-        action->setCheckable(true);
-        action->setChecked(item.checked);
-        action->setData(item.tag);
-        const int tag = item.tag;
-        const bool checked = item.checked;
-        connect(action, &QAction::triggered, this,
-                guard([this, tag, checked] { ShowHideItemClick(tag, checked); }));
-    }
+    m_showHide->popupBelowPointer(QCursor::pos());
 }
 
 void TForm1::ShowHideItemClick(int Tag, bool Checked)
 {
-    toggleColumn(Cells, Tag, Checked);
+    m_showHide->toggle(Tag, Checked);
     pnlGridResize();
 }
 

@@ -15,12 +15,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPainter;
 class QTimer;
+class ShowHideMenu;
 class StringGrid;
 
 class TForm1 : public QWidget {
@@ -59,12 +61,10 @@ public:
     void gridDblClick();
     void gridMouseUp();
     void lblClearClick();
+    // The hover colours of both clickable captions, lblClear and Label3.
     void lblClearMouseEnter(TLabel *Sender);
     void lblClearMouseLeave(TLabel *Sender);
     void Label3Click();
-    // The Show/hide menu's items as Label3Click makes them, for the keys that
-    // open it elsewhere.
-    void fillShowHideMenu();
     void ShowHideItemClick(int Tag, bool Checked);
     void chkAutoFitClick();
     void txtIntervalChange();
@@ -96,6 +96,7 @@ private:
     };
 
     TickAdapter m_tick{*this};
+    std::unique_ptr<ShowHideMenu> m_showHide;
     GetIfTableFn m_getIfTable;
     UdpStatisticsReader m_udpReader;
     CellPainter m_painter;

@@ -108,8 +108,7 @@ int main()
     }
     const long grown = residentBytes() - before;
     const int rows = table.rowCount() - rowsBefore;
-    std::uint64_t in = 0, out = 0;
-    if (!table.rates(8, table.rowCount() - 1, in, out) || udp.rose(UdpNoPorts) == 0)
+    if (!table.rates(8, table.rowCount() - 1) || udp.rose(UdpNoPorts) == 0)
         return 1;
 
     std::printf("rows: %d, interfaces: %d, goal bytes per row: %d\n", rows, Interfaces, 8 * Interfaces + 16);

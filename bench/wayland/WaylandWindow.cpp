@@ -38,7 +38,8 @@ int main(int argc, char **argv)
     QTimer::singleShot(settle * 1000, [&] { counting = true; });
     QTimer::singleShot((settle + seconds) * 1000, [&] {
         std::printf("client size: %d x %d\n", form.width(), form.height());
-        std::printf("grid viewport: %d x %d\n", form.grid->viewport()->width(), form.grid->viewport()->height());
+        std::printf("grid viewport: %d x %d\n", form.grid->viewport()->width(),
+                    form.grid->viewport()->height());
         std::printf("ticks: %ld\n", ticks);
         std::printf("cells painted per tick: %.1f\n", ticks ? static_cast<double>(cells) / ticks : 0.0);
         std::printf("rows shown: %d\n", form.grid->visibleRowCount());

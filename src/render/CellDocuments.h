@@ -25,9 +25,9 @@ inline constexpr std::string_view RateTemplate =
 
 // Row 0 holds the headers, column 0 below it the times, every other cell a
 // rate fragment.
-constexpr CellKind cellKind(int ACol, int ARow)
+constexpr CellKind cellKind(int col, int row)
 {
-    return ARow == 0 ? CellKind::Header : ACol == 0 ? CellKind::Time : CellKind::Rate;
+    return row == 0 ? CellKind::Header : col == 0 ? CellKind::Time : CellKind::Rate;
 }
 
 // The text of a rate cell: the fragment of markup that the rate document

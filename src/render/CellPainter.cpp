@@ -9,19 +9,19 @@ CellPainter::CellPainter(std::size_t cacheCapacity) : m_capacity(cacheCapacity)
     m_renderer.setDefaultTextColor(Qt::white); // the control's own font colour
 }
 
-void CellPainter::paint(QPainter &painter, int ACol, int ARow, const QRect &Rect, std::string_view cellText,
+void CellPainter::paint(QPainter &painter, int col, int row, const QRect &rect, std::string_view cellText,
                         int pixelsPerInch)
 {
-    if (Rect.width() <= 0 || Rect.height() <= 0)
+    if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    const int left = Rect.x();
-    const int top = Rect.y();
-    const int right = Rect.x() + Rect.width();
-    const int bottom = Rect.y() + Rect.height();
+    const int left = rect.x();
+    const int top = rect.y();
+    const int right = rect.x() + rect.width();
+    const int bottom = rect.y() + rect.height();
 
     // The two separators: the bottom edge from (left, bottom - 1) and the
     // right edge from (right - 1, top), each up to its exclusive end point.
-    const QColor line = QColor::fromRgb(ARow == 0 ? HeaderLine : CellLine);
+    const QColor line = QColor::fromRgb(row == 0 ? HeaderLine : CellLine);
     painter.fillRect(QRect(left, bottom - 1, right - left, 1), line);
     painter.fillRect(QRect(right - 1, top, 1, bottom - top), line);
 
@@ -35,7 +35,7 @@ void CellPainter::paint(QPainter &painter, int ACol, int ARow, const QRect &Rect
     // that did not erase the grid shows no earlier text.
     const QRect inside(left, top, right - left - 1, bottom - top - 1);
 
-    const CellKind kind = cellKind(ACol, ARow);
+    const CellKind kind = cellKind(col, row);
     const auto [layout, raster] = layoutFor(kind, cellText, painter.device()->logicalDpiY());
     m_renderer.draw(painter, layout, twips, inside, raster);
 }

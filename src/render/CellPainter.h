@@ -31,12 +31,12 @@ public:
     // A capacity of 0 keeps nothing: every cell is parsed and shaped anew.
     explicit CellPainter(std::size_t cacheCapacity = DefaultCacheCapacity);
 
-    // Rect is the cell in the painter's coordinates, in Qt's sense: x, y,
+    // rect is the cell in the painter's coordinates, in Qt's sense: x, y,
     // width and height, so its right and bottom edges (x + width, y + height)
     // are exclusive. pixelsPerInch is the screen's vertical dots per inch as
     // read at start-up; it scales the renderer's rectangle into twips, while
     // the renderer converts back with the painter device's own resolution.
-    void paint(QPainter &painter, int ACol, int ARow, const QRect &Rect, std::string_view cellText,
+    void paint(QPainter &painter, int col, int row, const QRect &rect, std::string_view cellText,
                int pixelsPerInch);
 
     std::size_t cachedDocuments() const { return m_entries.size(); }

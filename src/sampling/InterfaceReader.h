@@ -5,7 +5,7 @@
 using GetIfTableFn = DWORD (*)(MIB_IFTABLE *pIfTable, DWORD *pdwSize, BOOL bOrder);
 
 // Takes one sample: asks for the table's size, then for its rows, and copies
-// every row into Table (which callers pass empty). A refused or failed reading
-// leaves Table empty; nothing is reported. Running out of memory throws
-// std::bad_alloc with Table unchanged.
-void ReadInterfaceTable(TMIBIfArray &Table, GetIfTableFn getIfTable = GetIfTable);
+// every row into table (which callers pass empty). A refused or failed reading
+// leaves table empty; nothing is reported. Running out of memory throws
+// std::bad_alloc with table unchanged.
+void ReadInterfaceTable(TMIBIfArray &table, GetIfTableFn getIfTable = GetIfTable);

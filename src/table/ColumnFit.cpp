@@ -13,17 +13,3 @@ void fitColumns(GridModel &grid, bool autoFit, int gridWidth, int scrollArrowWid
         if (c > 0)
             grid.setColWidth(c, (gridWidth - grid.colWidth(0) - scrollArrowWidth - 1) / (shownCount - 1));
 }
-
-std::vector<ShowHideItem> showHideItems(const TrafficTable &table)
-{
-    std::vector<ShowHideItem> items;
-    items.reserve(static_cast<std::size_t>(table.colCount() - 1));
-    for (int c = 1; c < table.colCount(); ++c)
-        items.push_back({table.cell(c, 0), table.isShown(c), c});
-    return items;
-}
-
-void toggleColumn(GridModel &grid, int tag, bool checked)
-{
-    grid.setColWidth(tag, checked ? 0 : ShownAgainWidth);
-}

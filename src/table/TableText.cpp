@@ -98,18 +98,18 @@ private:
 };
 
 template <typename Out>
-void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols, TimeText &time)
+void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols, TimeText &time,
+                 std::vector<std::uint64_t> &rates)
 {
     out.put(time.of(row));
-    for (const int col : cols) {
-        std::uint64_t in = 0, outRate = 0;
-        const bool written = table.rates(col, row, in, outRate);
+    if (!table.rowRates(row, cols, rates.data())) {
+        for (std::size_t i = 0; i < rates.size(); ++i)
+            out.put('\t');
+        return;
+    }
+    for (const std::uint64_t rate : rates) {
         out.put('\t');
-        if (written)
-            out.putNumber(in);
-        out.put('\t');
-        if (written)
-            out.putNumber(outRate);
+        out.putNumber(rate);
     }
 }
 
@@ -120,10 +120,11 @@ template <typename Out> void putText(Out &out, const TrafficTable &table, CopyRo
         first = last = table.row();
     const std::vector<int> cols = shownRateColumns(table);
     TimeText time(table);
+    std::vector<std::uint64_t> rates(2 * cols.size());
     putHeaderLine(out, table, cols);
     for (int row = std::max(first, 1); row <= last; ++row) {
         out.put('\n');
-        putDataLine(out, table, row, cols, time);
+        putDataLine(out, table, row, cols, time, rates);
     }
 }
 
@@ -133,12 +134,12 @@ std::string plainCellText(const TrafficTable &table, int col, int row)
 {
     if (row == 0 || col == 0)
         return table.cell(col, row);
-    std::uint64_t in = 0, out = 0;
-    if (!table.rates(col, row, in, out))
+    const std::optional<CellRates> rates = table.rates(col, row);
+    if (!rates)
         return std::string();
-    std::string text = "in: " + std::to_string(in);
+    std::string text = "in: " + std::to_string(rates->in);
     text += "; out: ";
-    text += std::to_string(out);
+    text += std::to_string(rates->out);
     return text;
 }
 

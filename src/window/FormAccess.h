@@ -6,6 +6,28 @@
 // input. Everything here is added to a finished window; the layout, the tab
 // order and the handlers stay as they are.
 
-class TForm1;
+#include <functional>
 
-void addFormAccess(TForm1 &form);
+class QLineEdit;
+class QWidget;
+class ShowHideMenu;
+class StringGrid;
+class TLabel;
+class TrafficTable;
+class UdpTotals;
+
+// The parts of the window that the additions use.
+struct FormParts {
+    QWidget &window;
+    StringGrid &grid;
+    const TrafficTable &table; // the grid's
+    const UdpTotals &udp;      // the host's UDP since the rows began
+    TLabel &clearCaption;      // "Clear grid"
+    TLabel &showHideCaption;   // "Show/hide"
+    QLineEdit &interval;
+    ShowHideMenu &showHide;
+    std::function<void()> about; // as a double click on the grid
+    std::function<void()> clear; // as "Clear grid"
+};
+
+void addFormAccess(const FormParts &parts);

@@ -1,8 +1,8 @@
 #include "window/HeaderTips.h"
 
-#include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
+#include "table/TrafficTable.h"
 #include "window/ColumnTip.h"
 
 #include <QAccessible>
@@ -11,26 +11,26 @@
 
 #include <algorithm>
 
-HeaderTips::HeaderTips(TForm1 &form) : QObject(&form), m_form(form), m_tip(new ColumnTip(form.Cells, &form))
+HeaderTips::HeaderTips(QWidget &window, StringGrid &grid, const TrafficTable &table, const UdpTotals &udp)
+    : QObject(&window), m_grid(grid), m_table(table), m_tip(new ColumnTip(table, &window))
 {
-    m_tip->setUdpTotals(&form.FUdpTotals);
-    form.grid->viewport()->installEventFilter(this);
+    m_tip->setUdpTotals(&udp);
+    grid.viewport()->installEventFilter(this);
     // A monitor is mostly looked at while one works in another window; Qt
     // sends tooltip events to inactive windows only with this attribute.
-    form.setAttribute(Qt::WA_AlwaysShowToolTips);
+    window.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 // The cycle goes through the shown interface columns in their order, then
 // the time column (the host's UDP), then begins again.
 void HeaderTips::stepTip()
 {
-    const TrafficTable &cells = m_form.Cells;
-    const int n = cells.colCount();
+    const int n = m_table.colCount();
     // Place p in the cycle is column (p + 1) % n; before the first: -1.
     const int from = m_tip->isVisible() ? (m_tip->column() + n - 1) % n : -1;
     for (int i = 1; i <= n; ++i) {
         const int col = (from + i + 1) % n;
-        if (cells.isShown(col)) {
+        if (m_table.isShown(col)) {
             openBelow(col);
             announceOpened();
             return;
@@ -61,8 +61,8 @@ bool HeaderTips::eventFilter(QObject *watched, QEvent *event)
 
 int HeaderTips::headerAt(QPoint at) const
 {
-    for (int col = 0; col < m_form.Cells.colCount(); ++col)
-        if (m_form.grid->cellRect(col, 0).contains(at))
+    for (int col = 0; col < m_table.colCount(); ++col)
+        if (m_grid.cellRect(col, 0).contains(at))
             return col;
     return -1;
 }
@@ -74,7 +74,7 @@ void HeaderTips::hover(QPoint at)
         m_tip->hide();
         return;
     }
-    m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(at + QPoint(2, 16)));
+    m_tip->showFor(col, m_grid.viewport()->mapToGlobal(at + QPoint(2, 16)));
 }
 
 // A tip that the keyboard opened is announced as the focus, the way a screen
@@ -94,7 +94,7 @@ void HeaderTips::announceOpened()
 
 void HeaderTips::openBelow(int col)
 {
-    const QRect header = m_form.grid->cellRect(col, 0);
+    const QRect header = m_grid.cellRect(col, 0);
     const QPoint below(std::max(header.left(), 0), header.top() + header.height());
-    m_tip->showFor(col, m_form.grid->viewport()->mapToGlobal(below));
+    m_tip->showFor(col, m_grid.viewport()->mapToGlobal(below));
 }

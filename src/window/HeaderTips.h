@@ -8,11 +8,17 @@
 #include <QPoint>
 
 class ColumnTip;
-class TForm1;
+class QWidget;
+class StringGrid;
+class TrafficTable;
+class UdpTotals;
 
 class HeaderTips : public QObject {
 public:
-    explicit HeaderTips(TForm1 &form);
+    // The tips of grid's headers, which show table and, in the time column's,
+    // the host's UDP; window owns them and the tip, and shows tips while
+    // inactive.
+    HeaderTips(QWidget &window, StringGrid &grid, const TrafficTable &table, const UdpTotals &udp);
 
     ColumnTip *tip() const { return m_tip; }
 
@@ -29,6 +35,7 @@ private:
     void openBelow(int col);
     void announceOpened();
 
-    TForm1 &m_form;
+    StringGrid &m_grid;
+    const TrafficTable &m_table;
     ColumnTip *m_tip;
 };

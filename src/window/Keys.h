@@ -15,10 +15,23 @@
 // On the focused grid itself, the arrows, Page Up, Page Down, Home and End move
 // its current cell (platform/stringgrid/StringGrid.h).
 
+#include <functional>
+
 class HeaderTips;
-class TForm1;
+class QLineEdit;
+class QWidget;
+class ShowHideMenu;
+class TrafficTable;
 
-void addKeys(TForm1 &form, HeaderTips &tips);
+// What the keys act on.
+struct KeyTargets {
+    QWidget &window;           // the keys work wherever the focus is in it
+    QLineEdit &interval;       // keeps its own keys
+    const TrafficTable &table; // what the copy keys copy
+    ShowHideMenu &showHide;
+    HeaderTips &tips;
+    std::function<void()> about; // F1
+    std::function<void()> clear; // Ctrl+L
+};
 
-// The Show/hide menu opened from the keyboard, below the grid's selected row.
-void popupShowHideBelowRow(TForm1 &form);
+void addKeys(const KeyTargets &targets);

@@ -268,10 +268,10 @@ std::string expectedTime(int s)
 // What a cell shows: its text, or the two rates of a rate cell.
 std::string shown(const TrafficTable &table, int col, int row)
 {
-    std::uint64_t in = 0, out = 0;
-    if (row == 0 || col == 0 || !table.rates(col, row, in, out))
+    const auto rates = row == 0 || col == 0 ? std::nullopt : table.rates(col, row);
+    if (!rates)
         return table.cell(col, row);
-    return "in " + std::to_string(in) + ", out " + std::to_string(out);
+    return "in " + std::to_string(rates->in) + ", out " + std::to_string(rates->out);
 }
 
 std::string expectedRates(std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs)

@@ -9,12 +9,6 @@
 
 namespace reference {
 
-inline void rowRates(const TrafficTable &table, int col, int row, std::uint64_t &in, std::uint64_t &out)
-{
-    if (!table.rates(col, row, in, out))
-        in = out = 0;
-}
-
 inline std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int width)
 {
     const int rows = table.rowCount() - 1;
@@ -27,8 +21,7 @@ inline std::vector<PlotSpan> plotSpans(const TrafficTable &table, int col, int w
         const auto end = static_cast<int>(static_cast<std::int64_t>(p + 1) * rows / spans);
         PlotSpan &span = out[static_cast<std::size_t>(p)];
         for (int r = first; r < end; ++r) {
-            std::uint64_t in = 0, outRate = 0;
-            rowRates(table, col, r + 1, in, outRate);
+            const auto [in, outRate] = table.rates(col, r + 1).value_or(CellRates{0, 0});
             if (r == first) {
                 span = {in, in, outRate, outRate};
                 continue;
@@ -47,9 +40,10 @@ inline ColumnFigures columnFigures(const TrafficTable &table, int col)
     ColumnFigures f;
     unsigned __int128 inSum = 0, outSum = 0; // rate x interval: beyond 64 bits over many rows
     for (int row = 1; row < table.rowCount(); ++row) {
-        std::uint64_t in = 0, out = 0;
-        if (!table.rates(col, row, in, out))
+        const std::optional<CellRates> rates = table.rates(col, row);
+        if (!rates)
             continue;
+        const auto [in, out] = *rates;
         const std::uint32_t interval = table.intervalMs(row);
         ++f.rows;
         f.peakIn = std::max(f.peakIn, in);

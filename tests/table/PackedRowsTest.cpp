@@ -127,12 +127,11 @@ protected:
             wrong += table.intervalMs(row) != r.interval;
             wrong += table.cell(0, row) != expectedTime(r.time);
             for (int col = 1; col < table.colCount(); ++col) {
-                std::uint64_t in = 0, out = 0;
-                const bool has = table.rates(col, row, in, out);
-                wrong += has != (r.interval != 0);
-                if (has) {
-                    wrong += in != std::uint64_t{r.deltas[2 * (col - 1)]} * 1000 / r.interval;
-                    wrong += out != std::uint64_t{r.deltas[2 * (col - 1) + 1]} * 1000 / r.interval;
+                const std::optional<CellRates> rates = table.rates(col, row);
+                wrong += rates.has_value() != (r.interval != 0);
+                if (rates) {
+                    wrong += rates->in != std::uint64_t{r.deltas[2 * (col - 1)]} * 1000 / r.interval;
+                    wrong += rates->out != std::uint64_t{r.deltas[2 * (col - 1) + 1]} * 1000 / r.interval;
                 }
             }
         }

@@ -104,9 +104,9 @@ Rates rates(std::uint64_t in, std::uint64_t out)
 
 Rates ratesOf(const TrafficTable &table, int col, int row)
 {
-    Rates r;
-    EXPECT_TRUE(table.rates(col, row, r.in, r.out)) << "rates of " << col << "," << row << " never written";
-    return r;
+    const std::optional<CellRates> r = table.rates(col, row);
+    EXPECT_TRUE(r) << "rates of " << col << "," << row << " never written";
+    return r ? Rates{r->in, r->out} : Rates{};
 }
 
 TEST_F(Tick, FirstTickWithThreeInterfaces)

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 class TApplication : public QApplication {
 public:
@@ -39,3 +41,17 @@ public:
 };
 
 TApplication *Application();
+
+// A handler as signals and callbacks call it: through Application()->guarded,
+// with the arguments it takes of those it is called with (none, or all).
+template <typename F> auto guardedHandler(F handler)
+{
+    return [handler](auto &&...args) {
+        Application()->guarded([&] {
+            if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
+    };
+}
