@@ -89,7 +89,8 @@ Qt::WindowFlags toolWindowFlags()
 
 } // namespace
 
-TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
+TForm1::TForm1(GetIfTableFn getIfTable, ClockFn clock, QWidget *parent)
+    : QWidget(parent), m_getIfTable(getIfTable), m_clock(clock)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
@@ -100,7 +101,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer); // rates are divided by the interval
+    timer->setTimerType(Qt::PreciseTimer); // rows evenly spaced
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, guardedHandler([this] { timerTimer(); }));
     timer->start();
@@ -234,6 +235,7 @@ void TForm1::wireEvents()
 void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable);
+    FPrevReadTime = m_clock();
     FUdpTotals.setBaseline(m_udpReader.read(FUdpTotals.nextReading()));
 }
 
@@ -253,7 +255,8 @@ int TForm1::tickWithRedrawSuspended()
     const RedrawSuspension suspended(*grid);
     // Auto scroll selects the new row; the keys go on from the person's.
     const CurrentRowHold held(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
+    const TickChange change =
+        updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -353,9 +356,9 @@ void TForm1::TickAdapter::readSample(TMIBIfArray &sample)
     ReadInterfaceTable(sample, m_form.m_getIfTable);
 }
 
-std::uint32_t TForm1::TickAdapter::intervalMs() const
+std::uint64_t TForm1::TickAdapter::clockMs() const
 {
-    return static_cast<std::uint32_t>(m_form.timer->interval());
+    return m_form.m_clock();
 }
 
 int TForm1::TickAdapter::secondsOfDay() const

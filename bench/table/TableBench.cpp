@@ -24,6 +24,7 @@ long residentBytes()
 
 struct ScriptedHost : SampleSource, TableView {
     TMIBIfArray sample;
+    std::uint64_t nowMs = 0;
     explicit ScriptedHost(int interfaces) : sample(static_cast<std::size_t>(interfaces))
     {
         for (std::size_t i = 0; i < sample.size(); ++i)
@@ -31,6 +32,7 @@ struct ScriptedHost : SampleSource, TableView {
     }
     void readSample(TMIBIfArray &s) override
     {
+        nowMs += 100;
         for (std::size_t i = 0; i < sample.size(); ++i) {
             sample[i].dwInUcastPkts += 1000 + static_cast<DWORD>(i);
             sample[i].dwOutUcastPkts += 500 + static_cast<DWORD>(i);
@@ -50,7 +52,7 @@ struct ScriptedHost : SampleSource, TableView {
         return true;
     }
     bool autoScroll() const override { return true; }
-    std::uint32_t intervalMs() const override { return 100; }
+    std::uint64_t clockMs() const override { return nowMs; }
     int secondsOfDay() const override { return 45296; }
 };
 
@@ -81,19 +83,20 @@ int main()
     TrafficTable table;
     TMIBIfArray prev;
     UdpTotals udp;
+    std::uint64_t prevReadMs = 0;
     ScriptedHost host(Interfaces);
     std::vector<double> early, late, last, lastWall;
     last.reserve(MaxWindow);
     lastWall.reserve(MaxWindow);
 
-    updateTrafficTable(table, prev, udp, host, host);
+    updateTrafficTable(table, prev, prevReadMs, udp, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     using Clock = std::chrono::steady_clock;
     for (int t = 1; t < Ticks; ++t) {
         const double cpuStart = threadMicros();
         const auto start = Clock::now();
-        updateTrafficTable(table, prev, udp, host, host);
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         const double cpu = threadMicros() - cpuStart;
         const int rows = table.rowCount() - 1;

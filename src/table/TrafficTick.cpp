@@ -47,9 +47,14 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArra
 
 // The sample's rows replace the previous ones position by position; positions
 // beyond the sample keep theirs. A sample at least as long replaces them all,
-// so it is taken whole instead of copied.
-void keepAsPrevious(TMIBIfArray &sample, TMIBIfArray &prev)
+// so it is taken whole instead of copied. The time of the reading goes with
+// its rows; an empty sample replaces nothing, and the next rates are over the
+// time since the rows kept were read.
+void keepAsPrevious(TMIBIfArray &sample, std::uint64_t readMs, TMIBIfArray &prev, std::uint64_t &prevReadMs)
 {
+    if (sample.empty())
+        return;
+    prevReadMs = readMs;
     if (sample.size() >= prev.size())
         prev.swap(sample);
     else
@@ -66,12 +71,13 @@ void resetTrafficTable(TrafficTable &table)
 
 namespace {
 
-TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSource &source,
-                const TableView &view)
+TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs, UdpTotals *udp,
+                SampleSource &source, const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
+        const std::uint64_t readMs = source.clockMs();
         const bool udpRead = udp && source.readUdpStatistics(udp->nextReading());
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
@@ -82,10 +88,11 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
-        writeRates(table, sample, prev, source.intervalMs());
-        keepAsPrevious(sample, prev);
+        const std::uint32_t interval = elapsedMs(prevReadMs, readMs);
+        writeRates(table, sample, prev, interval);
+        keepAsPrevious(sample, readMs, prev, prevReadMs);
         if (udp)
-            udp->add(udpRead, row, source.intervalMs());
+            udp->add(udpRead, row, interval);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
@@ -98,14 +105,14 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
 
 } // namespace
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
-                              const TableView &view)
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              SampleSource &source, const TableView &view)
 {
-    return tick(table, prev, nullptr, source, view);
+    return tick(table, prev, prevReadMs, nullptr, source, view);
 }
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, UdpTotals &udp, SampleSource &source,
-                              const TableView &view)
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              UdpTotals &udp, SampleSource &source, const TableView &view)
 {
-    return tick(table, prev, &udp, source, view);
+    return tick(table, prev, prevReadMs, &udp, source, view);
 }

@@ -44,7 +44,7 @@ template <typename Counter> void UdpTotals::addRises(const UdpStatistics &now, i
     }
 }
 
-void UdpTotals::add(bool read, int row, std::uint32_t intervalMs)
+void UdpTotals::add(bool read, int row, std::uint64_t intervalMs)
 {
     if (row == 1) {
         m_rose = {};

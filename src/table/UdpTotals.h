@@ -28,11 +28,11 @@ public:
 
     // Adds what rose from the previous reading to the next one (`read`
     // false: it failed), for data row `row`, whose interval is intervalMs.
-    void add(bool read, int row, std::uint32_t intervalMs);
+    void add(bool read, int row, std::uint64_t intervalMs);
 
     // The same with a reading given (null: it failed).
     void setBaseline(const UdpStatistics *reading) { setBaseline(take(reading)); }
-    void add(const UdpStatistics *reading, int row, std::uint32_t intervalMs)
+    void add(const UdpStatistics *reading, int row, std::uint64_t intervalMs)
     {
         add(take(reading), row, intervalMs);
     }

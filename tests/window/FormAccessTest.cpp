@@ -7,6 +7,7 @@
 #include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
+#include "support/TickedWindow.h"
 #include "window/ColumnTip.h"
 
 #include <QAccessible>
@@ -110,8 +111,8 @@ protected:
     void SetUp() override
     {
         g_script = Script{};
-        form = std::make_unique<TForm1>(scriptedIfTable);
-        form->timer->stop(); // rows come from the test alone
+        form = std::make_unique<TForm1>(scriptedIfTable, secondsApart);
+        form->timer->stop(); // rows come from the test alone, a second apart
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
