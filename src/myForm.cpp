@@ -226,8 +226,7 @@ void TForm1::FormCreate()
 {
     ReadInterfaceTable(FPrevIfTable, m_getIfTable, &m_failures);
     FPrevReadTime = m_clock();
-    UdpStatistics udp;
-    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
+    FUdpTotals.setBaseline(m_udpReader.read(FUdpTotals.nextReading()));
 }
 
 void TForm1::timerTimer()

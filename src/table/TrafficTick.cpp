@@ -90,8 +90,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadM
         TMIBIfArray sample;
         source.readSample(sample);
         const std::uint64_t readMs = source.clockMs();
-        UdpStatistics udpReading;
-        const bool udpRead = udp && source.readUdpStatistics(udpReading);
+        const bool udpRead = udp && source.readUdpStatistics(udp->nextReading());
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -105,7 +104,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadM
         writeRates(table, sample, prev, interval);
         keepAsPrevious(sample, readMs, prev, prevReadMs);
         if (udp)
-            udp->add(udpRead ? &udpReading : nullptr, row, interval);
+            udp->add(udpRead, row, interval);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
