@@ -385,18 +385,15 @@ TEST_F(Access, Keys)
 // a key starts the blink again at the platform's flash time.
 TEST_F(Access, TheCaretRestsAfterAQuietSpell)
 {
-    auto *blink = form->txtInterval->findChild<CaretBlink *>();
-    ASSERT_NE(blink, nullptr);
+    QLineEdit *edit = form->txtInterval;
+    ASSERT_NE(edit->findChild<CaretBlink *>(), nullptr) << "the window's edit rests its caret";
     const int flashTime = QApplication::cursorFlashTime();
     ASSERT_GT(flashTime, 0);
-    struct Restore {
-        CaretBlink *blink;
-        ~Restore() { blink->setIdleTime(CaretBlink::DefaultIdleTime); }
-    } restore{blink};
-    QLineEdit *edit = form->txtInterval;
+    // The same watch with a spell of 100 ms in place of the window's.
+    delete edit->findChild<CaretBlink *>();
     const QImage unfocused = edit->grab().toImage(); // no caret
+    auto *blink = new CaretBlink(edit, std::chrono::milliseconds(100));
     edit->setFocus();
-    blink->setIdleTime(std::chrono::milliseconds(100));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 5000));
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
 
