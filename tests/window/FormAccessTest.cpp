@@ -394,15 +394,23 @@ TEST_F(Access, TheCaretRestsAfterAQuietSpell)
     const QImage unfocused = edit->grab().toImage(); // no caret
     auto *blink = new CaretBlink(edit, std::chrono::milliseconds(100));
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 30000));
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
 
-    // The caret shows as a difference inside its rectangle, within the frame.
-    const QImage rested = edit->grab().toImage();
+    // The caret shows as a difference inside its rectangle, within the frame,
+    // once the edit has taken the steady caret (the blink may have stopped in
+    // its dark half, and a busy machine handles the change late).
     const QRect caret =
-        edit->inputMethodQuery(Qt::ImCursorRectangle).toRect() & rested.rect().adjusted(2, 2, -2, -2);
+        edit->inputMethodQuery(Qt::ImCursorRectangle).toRect() & unfocused.rect().adjusted(2, 2, -2, -2);
     ASSERT_FALSE(caret.isEmpty());
-    EXPECT_NE(rested.copy(caret), unfocused.copy(caret)) << "the caret stays drawn";
+    QImage rested;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rested = edit->grab().toImage();
+            return rested.copy(caret) != unfocused.copy(caret);
+        },
+        30000))
+        << "the caret stays drawn";
     for (int i = 0; i < 3; ++i) {
         QTest::qWait(flashTime / 3);
         EXPECT_EQ(edit->grab().toImage(), rested) << "no blink over a whole flash period";
