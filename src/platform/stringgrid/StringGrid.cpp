@@ -2,7 +2,9 @@
 
 #include "platform/stringgrid/FlatScrollBarStyle.h"
 #include "platform/stringgrid/SteadyScrollBar.h"
+#include "platform/stringgrid/X11Viewport.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -50,6 +52,13 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(horizontalStep);
+
+#ifdef ZELVO_X11_VIEWPORT
+    m_x11 = X11Viewport::create(*viewport(), [this](const QRegion &exposed) {
+        for (const QRect &area : exposed)
+            repaintLater(area);
+    });
+#endif
 
     m_model->addObserver(this);
     takeShape();
@@ -297,38 +306,78 @@ void StringGrid::flush()
     const int width = port->width();
     const int height = port->height();
     if (m_fullDirty) {
-        port->update();
+        repaintLater(port->rect());
     } else {
-        if (m_scrolledRows != 0) {
-            const QRect area(0, fixedHeight(), width, height - fixedHeight());
-            const int dy = -m_scrolledRows * rowHeight;
-            if (std::abs(dy) >= area.height()) {
-                port->update(area);
-            } else {
-                port->scroll(0, dy, area);
-                // Qt repaints the strip that came into view. The row where the
-                // old first row landed still shows, beneath its own drawing,
-                // the overflow of the row that was above it then, unless
-                // cells hide that.
-                if (!m_cellsCover)
-                    port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
-            }
-        }
+        QRegion dirty;
         if (m_dirtyFromRow != noDirtyRow) {
             const int y = m_dirtyFromRow < m_fixedRows || m_dirtyFromRow >= topRow()
                               ? displayTop(m_dirtyFromRow)
                               : fixedHeight();
             if (y < height)
-                port->update(QRect(0, y, width, height - y));
+                dirty = QRect(0, y, width, height - y);
         }
+        if (m_scrolledRows != 0) {
+            const QRect area(0, fixedHeight(), width, height - fixedHeight());
+            const int dy = -m_scrolledRows * rowHeight;
+            // The strip that comes into view. The row where the old first row
+            // lands still shows, beneath its own drawing, the overflow of the
+            // row that was above it then, unless cells hide that.
+            QRegion uncovered = QRegion(area) - area.translated(0, dy);
+            if (!m_cellsCover)
+                uncovered += QRect(0, area.top() + std::max(0, dy), width, rowHeight);
+            if (std::abs(dy) >= area.height()) {
+                dirty += area;
+            } else if (m_x11 && m_x11->ready() && !m_qtPaintPending) {
+                scrollNatively(area, dy, dirty + uncovered);
+                dirty = QRegion();
+            } else if (m_x11) {
+                dirty += area;
+            } else {
+                // Qt repaints the strip that came into view itself.
+                port->scroll(0, dy, area);
+                dirty += uncovered - (QRegion(area) - area.translated(0, dy));
+            }
+        }
+        for (const QRect &rect : dirty)
+            repaintLater(rect);
     }
     m_fullDirty = false;
     m_scrolledRows = 0;
     m_dirtyFromRow = noDirtyRow;
 }
 
+void StringGrid::repaintLater(const QRect &area)
+{
+    viewport()->update(area);
+    if (m_x11)
+        m_qtPaintPending = true;
+}
+
+// Paints each rectangle of `area` as a paint event would, into an image of its
+// own, and puts it where the copy of the rest left room.
+void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &area)
+{
+    m_x11->scroll(scrolled, dy);
+    QWidget *port = viewport();
+    for (const QRect &rect : area.intersected(port->rect())) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        m_paintingNatively = true;
+        port->render(&image, QPoint(), QRegion(rect), QWidget::RenderFlags());
+        m_paintingNatively = false;
+        m_x11->put(image, rect.topLeft());
+    }
+}
+
 void StringGrid::paintEvent(QPaintEvent *event)
 {
+    if (m_paintingNatively) {
+        QPainter painter(viewport());
+        for (const QRect &area : event->region())
+            if (!run([&] { paintArea(painter, area); }))
+                break;
+        return;
+    }
+    m_qtPaintPending = false;
     if (m_suspended > 0) {
         // The viewport keeps its old pixels; they must all be painted again.
         m_fullDirty = true;
