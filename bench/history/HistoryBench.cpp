@@ -180,6 +180,7 @@ void measureSize(const char *trace, const TrafficTable &table, long residentBefo
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         std::abort();
+    adviseHugePages(pages, bound);
     const std::size_t size = writeCopyText(table, CopyRows::All, static_cast<char *>(pages));
     const double cpu = (threadMicros() - cpu0) / 1000;
     const double wall =

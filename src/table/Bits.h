@@ -20,15 +20,10 @@ inline std::uint64_t readBits(const unsigned char *bytes, std::uint64_t index, s
 class BitWriter {
 public:
     explicit BitWriter(unsigned char *out) : m_out(out) {}
-    // Widths up to 56 bits; a value must fit its width.
-    void put(std::uint64_t value, std::uint32_t width)
+    // Widths up to 32 bits; a value must fit its width.
+    void put(std::uint32_t value, std::uint32_t width)
     {
-        if (width > 32) {
-            put(value & 0xFFFFFFFFu, 32);
-            put(value >> 32, width - 32);
-            return;
-        }
-        m_pending |= value << m_bits;
+        m_pending |= std::uint64_t{value} << m_bits;
         m_bits += width;
         if (m_bits >= 32) {
             const auto word = static_cast<std::uint32_t>(m_pending);
@@ -36,6 +31,16 @@ public:
             m_out += sizeof word;
             m_pending >>= 32;
             m_bits -= 32;
+        }
+    }
+    // Widths up to 56 bits.
+    void putWide(std::uint64_t value, std::uint32_t width)
+    {
+        if (width > 32) {
+            put(static_cast<std::uint32_t>(value), 32);
+            put(static_cast<std::uint32_t>(value >> 32), width - 32);
+        } else {
+            put(static_cast<std::uint32_t>(value), width);
         }
     }
     // Writes out the last bits, in whole bytes.

@@ -2,6 +2,7 @@
 
 #include "table/Bits.h"
 #include "table/PackedBlock.h"
+#include "table/RateOf.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,34 +19,6 @@ constexpr int GroupRows = BlockSummary::LevelRows[BlockSummary::Levels - 1];
 constexpr int Fan = BlockSummary::LevelRows[1] / GroupRows;
 // The groups below the block: 8 of 512 rows, then 128 of 32.
 constexpr std::size_t Groups = Rows / BlockSummary::LevelRows[1] + Rows / GroupRows;
-
-// The rate of a delta over one interval, for an interval fixed over many
-// deltas: a multiply where the interval divides a second, otherwise a
-// multiply by its reciprocal and one step to the exact quotient.
-class RateOf {
-public:
-    RateOf() = default;
-    explicit RateOf(std::uint32_t intervalMs)
-        : m_d(intervalMs), m_factor(intervalMs && 1000 % intervalMs == 0 ? 1000 / intervalMs : 0),
-          m_inverse(intervalMs > 1 ? ~std::uint64_t{0} / intervalMs : 0)
-    {
-    }
-    std::uint64_t operator()(std::uint32_t delta) const
-    {
-        if (m_factor != 0)
-            return std::uint64_t{delta} * m_factor;
-        const std::uint64_t x = std::uint64_t{delta} * 1000u;
-        if (m_d == 0)
-            return 0;
-        auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * m_inverse) >> 64);
-        if (x - q * m_d >= m_d)
-            ++q;
-        return q;
-    }
-
-private:
-    std::uint64_t m_d = 0, m_factor = 0, m_inverse = 0;
-};
 
 struct Extremes {
     std::uint64_t lo = std::numeric_limits<std::uint64_t>::max(), hi = 0;
@@ -69,8 +42,10 @@ struct RateScan {
     std::uint64_t sum = 0;
 };
 
-void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, const RateOf *rateOf,
-              RateScan &scan)
+// Every rate computed, for intervals that change within the block or do not
+// divide a second.
+void scanRates(const std::uint32_t *deltas, const std::uint32_t *intervals, const RateOf *rateOf,
+               RateScan &scan)
 {
     constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
     for (int g = 0; g < Rows / GroupRows; ++g) {
@@ -80,8 +55,52 @@ void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, const
             group.add(rate);
             scan.sum += rate * intervals[row];
         }
-        scan.groups[static_cast<std::size_t>(g / Fan)].add(group);
     }
+}
+
+// One interval for every row that divides a second: a rate is the delta
+// times `factor`, and rate x interval the delta times 1000.
+void scanDeltas(const std::uint32_t *deltas, std::uint32_t factor, RateScan &scan)
+{
+    constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
+    std::uint64_t sum = 0;
+    for (int g = 0; g < Rows / GroupRows; ++g) {
+        std::uint32_t lo = deltas[g * GroupRows], hi = lo;
+        for (int row = g * GroupRows; row < (g + 1) * GroupRows; ++row) {
+            lo = std::min(lo, deltas[row]);
+            hi = std::max(hi, deltas[row]);
+            sum += deltas[row];
+        }
+        scan.groups[Large + static_cast<std::size_t>(g)] = {std::uint64_t{lo} * factor,
+                                                            std::uint64_t{hi} * factor};
+    }
+    scan.sum = sum * 1000;
+}
+
+// The interval that divides a second by which every row's rates were
+// written, as its factor; 0 where there is none.
+std::uint32_t steadyFactor(const std::uint32_t *intervals)
+{
+    const std::uint32_t first = intervals[0];
+    if (first == 0 || 1000 % first != 0)
+        return 0;
+    for (int row = 1; row < Rows; ++row) {
+        if (intervals[row] != first)
+            return 0;
+    }
+    return 1000 / first;
+}
+
+void scanRate(const std::uint32_t *deltas, const std::uint32_t *intervals, std::uint32_t factor,
+              const RateOf *rateOf, RateScan &scan)
+{
+    constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
+    if (factor != 0)
+        scanDeltas(deltas, factor, scan);
+    else
+        scanRates(deltas, intervals, rateOf, scan);
+    for (std::size_t g = Large; g < Groups; ++g)
+        scan.groups[(g - Large) / Fan].add(scan.groups[g]);
     for (std::size_t g = 0; g < Large; ++g)
         scan.block.add(scan.groups[g]);
 }
@@ -104,11 +123,12 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
         head.written += intervals[row] != 0;
         head.spanMs += intervals[row];
     }
+    const std::uint32_t factor = steadyFactor(intervals);
     std::vector<RateScan> scans(rates);
     std::size_t size = sizeof(Header) + rates * sizeof(Rate);
     std::vector<Rate> table(rates);
     for (std::size_t r = 0; r < rates; ++r) {
-        scanRate(words + (2 + r) * Rows, intervals, rateOf.data(), scans[r]);
+        scanRate(words + (2 + r) * Rows, intervals, factor, rateOf.data(), scans[r]);
         Rate &t = table[r];
         t = {scans[r].block.lo, scans[r].block.hi, scans[r].sum, static_cast<std::uint32_t>(size),
              static_cast<std::uint32_t>(std::bit_width(scans[r].block.hi - scans[r].block.lo))};
@@ -127,8 +147,8 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
     for (std::size_t r = 0; r < rates; ++r) {
         BitWriter bits(bytes + table[r].offset);
         for (const Extremes &e : scans[r].groups) {
-            bits.put(e.lo - table[r].lo, table[r].width);
-            bits.put(e.hi - table[r].lo, table[r].width);
+            bits.putWide(e.lo - table[r].lo, table[r].width);
+            bits.putWide(e.hi - table[r].lo, table[r].width);
         }
         bits.finish();
     }

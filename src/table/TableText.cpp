@@ -98,17 +98,18 @@ private:
 };
 
 template <typename Out>
-void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols, TimeText &time)
+void putDataLine(Out &out, const TrafficTable &table, int row, const std::vector<int> &cols, TimeText &time,
+                 std::vector<std::uint64_t> &rates)
 {
     out.put(time.of(row));
-    for (const int col : cols) {
-        const std::optional<CellRates> rates = table.rates(col, row);
+    if (!table.rowRates(row, cols, rates.data())) {
+        for (std::size_t i = 0; i < rates.size(); ++i)
+            out.put('\t');
+        return;
+    }
+    for (const std::uint64_t rate : rates) {
         out.put('\t');
-        if (rates)
-            out.putNumber(rates->in);
-        out.put('\t');
-        if (rates)
-            out.putNumber(rates->out);
+        out.putNumber(rate);
     }
 }
 
@@ -119,10 +120,11 @@ template <typename Out> void putText(Out &out, const TrafficTable &table, CopyRo
         first = last = table.row();
     const std::vector<int> cols = shownRateColumns(table);
     TimeText time(table);
+    std::vector<std::uint64_t> rates(2 * cols.size());
     putHeaderLine(out, table, cols);
     for (int row = std::max(first, 1); row <= last; ++row) {
         out.put('\n');
-        putDataLine(out, table, row, cols, time);
+        putDataLine(out, table, row, cols, time, rates);
     }
 }
 

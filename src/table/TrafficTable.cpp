@@ -87,6 +87,29 @@ void TrafficTable::throwOutOfRange()
     throw GridError(indexOutOfRange());
 }
 
+bool TrafficTable::rowRates(int row, const std::vector<int> &cols, std::uint64_t *rates) const
+{
+    checkDataCell(0, row);
+    const auto i = static_cast<std::size_t>(row - 1);
+    const Block &b = m_blocks[i / Rows];
+    const auto r = static_cast<int>(i % Rows);
+    const auto read = [&](std::size_t stream) {
+        return b.words ? b.words[stream * Rows + static_cast<std::size_t>(r)] : b.packed.value(stream, r);
+    };
+    const std::uint32_t interval = read(IntervalStream);
+    if (interval == 0)
+        return false;
+    if (interval != m_rowInterval) {
+        m_rowRate = RateOf(interval);
+        m_rowInterval = interval;
+    }
+    for (const int col : cols) {
+        *rates++ = m_rowRate(read(inStream(col)));
+        *rates++ = m_rowRate(read(inStream(col) + 1));
+    }
+    return true;
+}
+
 int TrafficTable::secondsOfDay(int row) const
 {
     checkDataCell(0, row);
@@ -147,14 +170,14 @@ std::size_t TrafficTable::blockBytes(const Block &b) const
     return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes() + b.summary.bytes();
 }
 
-void TrafficTable::pack(Block &b, std::size_t streams)
+TrafficTable::Words TrafficTable::pack(Block &b, std::size_t streams)
 {
     if (!b.words)
-        return;
+        return {};
     PackedBlock packed(b.words.get(), streams);
     b.summary = BlockSummary(b.words.get(), streams);
     b.packed = std::move(packed);
-    b.words.reset();
+    return std::move(b.words);
 }
 
 // Every block before the one that holds the last row has filled.
@@ -164,14 +187,26 @@ std::size_t TrafficTable::filledBlocks() const
     return dataRows == 0 ? 0 : (dataRows - 1) / Rows;
 }
 
+// The whole words a block leaves when it is packed are kept for the next
+// block: memory already faulted in, where fresh memory would take a fault in
+// each stream's first page on one row.
 void TrafficTable::packFilledBlocks()
 {
-    for (std::size_t k = 0; k < filledBlocks(); ++k) {
+    for (std::size_t k = 0; k < std::min(filledBlocks(), m_blocks.size()); ++k) {
         Block &b = m_blocks[k];
         const std::size_t before = blockBytes(b);
-        pack(b, m_streams);
+        if (Words words = pack(b, m_streams))
+            m_spare = std::move(words);
         m_storageBytes += blockBytes(b) - before;
     }
+}
+
+TrafficTable::Words TrafficTable::takeWords()
+{
+    if (!m_spare)
+        return newWords(m_streams);
+    std::memset(m_spare.get(), 0, Rows * m_streams * sizeof(std::uint32_t));
+    return std::move(m_spare);
 }
 
 void TrafficTable::resizeBlocks(int dataRows)
@@ -184,21 +219,25 @@ void TrafficTable::resizeBlocks(int dataRows)
     if (blocks == 0)
         m_blocks.shrink_to_fit();
     while (m_blocks.size() < blocks) {
-        m_blocks.push_back(Block{newWords(m_streams), {}});
+        m_blocks.push_back(Block{takeWords(), {}});
         m_storageBytes += blockBytes(m_blocks.back());
     }
 }
 
 void TrafficTable::rowCountChanged(int oldCount, int newCount)
 {
+    // Rows are appended one at a time: a block has filled when the rows reach
+    // into the next. It is packed first, so that the next takes its words.
+    const bool filled = (newCount - 2) / RowsPerBlock > std::max(oldCount - 2, 0) / RowsPerBlock;
+    if (filled)
+        packFilledBlocks();
     resizeBlocks(newCount - 1);
+    if (filled)
+        packFilledBlocks(); // the blocks just made that filled at once
+    m_spare.reset();
     dropAggregate(filledBlocks());
     if (newCount == 1)
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
-    // Rows are appended one at a time: a block has filled when the rows reach
-    // into the next.
-    if ((newCount - 2) / RowsPerBlock > std::max(oldCount - 2, 0) / RowsPerBlock)
-        packFilledBlocks();
 }
 
 void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)

@@ -14,6 +14,7 @@
 #include "table/ColumnFigures.h"
 #include "table/ColumnTotals.h"
 #include "table/PackedBlock.h"
+#include "table/RateOf.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,12 @@ public:
     // The packets per second of a rate cell (col, row >= 1); none for a row
     // whose rates were never written. Fails outside the grid.
     std::optional<CellRates> rates(int col, int row) const;
+    // The rates of data row `row` in the interface columns `cols`, in and
+    // out of each in turn into rates (two per column); false, and nothing
+    // written, for a row whose rates were never written. For rows read one
+    // after another: one interval and one block for the whole row, and
+    // nothing checked but the row.
+    bool rowRates(int row, const std::vector<int> &cols, std::uint64_t *rates) const;
     // The interval a data row's rates are over, in ms; 0 when never written.
     std::uint32_t intervalMs(int row) const;
     // The time of day a data row was added, as setTime was given it (in 17 bits).
@@ -127,6 +134,8 @@ private:
                        : b.packed.value(stream, r);
     }
     std::uint64_t rateOf(std::size_t stream, int row) const;
+    mutable std::uint32_t m_rowInterval = 0; // of the last rowRates, with its RateOf
+    mutable RateOf m_rowRate;
     void addRange(std::size_t stream, int first, int end, std::uint64_t &lo, std::uint64_t &hi) const;
     void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
     void extendAggregate() const;
@@ -134,7 +143,8 @@ private:
     std::uint32_t *writableRow(int row);
     Words newWords(std::size_t streams) const;
     Block reshaped(const Block &b, std::size_t streams) const;
-    static void pack(Block &b, std::size_t streams);
+    static Words pack(Block &b, std::size_t streams);
+    Words takeWords();
     std::size_t filledBlocks() const;
     void packFilledBlocks();
     std::size_t blockBytes(const Block &b) const;
@@ -145,6 +155,7 @@ private:
     std::size_t m_streams = 2;
     std::vector<Block> m_blocks;
     std::size_t m_storageBytes = 0;
+    Words m_spare; // a packed block's words, for the next block
     // Over blocks [0, m_aggregated), for every column.
     mutable std::size_t m_aggregated = 0;
     mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column

@@ -1,5 +1,7 @@
 #include "window/Clipboard.h"
 
+#include "app/MemoryPolicy.h"
+
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,6 +27,7 @@ void copyToClipboard(const TrafficTable &table, CopyRows rows)
     // Room for the longest text the rows could make, of which only the pages
     // written are touched; then given back, which the C library does in place.
     QByteArray bytes(static_cast<qsizetype>(copyTextBound(table, rows)), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     bytes.truncate(static_cast<qsizetype>(writeCopyText(table, rows, bytes.data())));
     bytes.squeeze();
     auto *mime = new QMimeData;
