@@ -107,7 +107,7 @@ TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_ge
 
     createLayout();
     wireEvents();
-    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *m_showHide,
+    addFormAccess({*this, *grid, Cells, FUdpTotals, *lblClear, *Label3, *txtInterval, *re, *m_showHide,
                    [this] { gridDblClick(); }, [this] { lblClearClick(); }});
     Application()->guarded([this] { FormCreate(); });
 }
@@ -252,6 +252,8 @@ void TForm1::timerTimer()
 int TForm1::tickWithRedrawSuspended()
 {
     const RedrawSuspension suspended(*grid);
+    // Auto scroll selects the new row; the keys go on from the person's.
+    const CurrentRowHold held(*grid);
     const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();

@@ -4,9 +4,32 @@
 #include "platform/stringgrid/StringGrid.h"
 #include "table/TrafficTable.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
+
+namespace {
+
+// Space chooses the active item as Enter does, as in a list of check boxes.
+class SpaceChooses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space ||
+            static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &enter);
+        return true;
+    }
+};
+
+} // namespace
 
 std::vector<ShowHideItem> showHideItems(const TrafficTable &table)
 {
@@ -25,6 +48,7 @@ void toggleColumn(GridModel &grid, int tag, bool checked)
 ShowHideMenu::ShowHideMenu(QMenu &menu, const StringGrid &grid, TrafficTable &table, ItemClick onItem)
     : m_menu(menu), m_grid(grid), m_table(table), m_onItem(std::move(onItem))
 {
+    m_menu.installEventFilter(new SpaceChooses(&m_menu));
 }
 
 void ShowHideMenu::popupBelowPointer(QPoint pointer)

@@ -2,8 +2,9 @@
 // The Show/hide menu: one checkable item per interface column, captioned by
 // its header and checked while the column is shown, filled anew each time it
 // opens. It opens at the pointer (the Show/hide caption's click) or from the
-// keyboard below the grid's selected row. Choosing an item calls the window's
-// handler, which toggles the column here and fits the columns.
+// keyboard below the grid's selected row. Choosing an item (a click, Enter or
+// Space) calls the window's handler, which toggles the column here and fits
+// the columns.
 
 #include <QPoint>
 

@@ -4,23 +4,33 @@ says is read from its debug log's SPEECH OUTPUT lines.
 Run on a session bus of its own with accessibility on (run_orca.sh): starts
 Orca and the program, activates the window, then checks that Orca
 - reads the table when the grid gets the focus,
+- holds the table's shape once the first tick built it (Where Am I),
+- in the state the program starts in (Auto scroll on), at 1000 ms and at
+  100 ms, reads one cell with its column header on Right and Left, two
+  successively older rows with their times on Up and Up, the first row whole
+  on Home and a row on Page Up, although every tick selects the newest row,
 - reads a whole row with its time on End and Up, and one cell with its column
   header on Left and Right, among them the known rate of the veth pair,
-- reads the Show/hide menu's items with their checked state,
+- reads the Show/hide menu's items with their checked state, Space toggling
+  one, and "not checked" for a hidden interface's,
+- reads the interval edit's whole value, and "invalid entry" for 50 when
+  asked where it is,
 - says nothing while ten and more rows come in at 100 ms,
 - reads the header tip that F2 opens, its interface and its figures, and the
   next one's on F2 again, and nothing while it stays open or when Escape
   closes it,
+- after Ctrl+L, Home and Auto scroll off, reads the first row whole on Home,
+- names the hidden renderer's tab stop, where the grid's window-wide keys
+  work as well,
 and that a clicked row is copied with Ctrl+C although the click took the
 focus from the grid. Exits 77 where Orca does not start.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import threading
-import time
+
+from orca_session import Speech, activate_until_read, find, keys, start_orca, start_program, wait, windows, xdotool
 
 program, probe, work = sys.argv[1], sys.argv[2], sys.argv[3]
 log_path = os.path.join(work, "orca.log")
@@ -39,120 +49,8 @@ def skip(why):
     sys.exit(77)
 
 
-class Speech:
-    """What Orca said, from its debug log; marks split it into steps.
-
-    Orca writes its log through a buffer that a file would hold back for
-    kilobytes; a terminal gets every line at once. So the log goes to a
-    pseudo-terminal, and a thread copies it into the log file as it comes.
-    An utterance of several lines (a tip's figures) continues on indented
-    lines; they are joined with spaces.
-    """
-
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?\s*$", re.DOTALL)
-
-    def __init__(self, path):
-        self.path = path
-        self.start = 0
-        self.lines = []
-        self.utterance = None
-        self.lock = threading.Lock()
-        master, slave = os.openpty()
-        self.terminal = os.ttyname(slave)
-        threading.Thread(target=self.copy, args=(master,), daemon=True).start()
-
-    def copy(self, master):
-        with open(self.path, "w") as log, os.fdopen(master, "rb", buffering=0) as source:
-            pending = b""
-            while True:
-                try:
-                    chunk = source.read(65536)
-                except OSError:
-                    return
-                if not chunk:
-                    return
-                pending += chunk
-                *done, pending = pending.split(b"\n")
-                for raw in done:
-                    line = raw.decode(errors="replace").rstrip("\r")
-                    log.write(line + "\n")
-                    self.take(line)
-                log.flush()
-
-    def take(self, line):
-        if "SPEECH OUTPUT: '" in line:
-            self.utterance = line
-        elif self.utterance is not None and line.startswith(" "):
-            self.utterance += " " + line.strip()
-        else:
-            self.utterance = None
-            return
-        m = self.LINE.search(self.utterance)
-        if m:
-            self.utterance = None
-            with self.lock:
-                self.lines.append(m.group(1))
-
-    def all(self):
-        with self.lock:
-            return list(self.lines)
-
-    def mark(self):
-        self.start = len(self.all())
-
-    def since(self):
-        return self.all()[self.start:]
-
-    def wait_for(self, pattern, seconds=30):
-        """The first line since the mark that matches, waiting for it."""
-        deadline = time.monotonic() + seconds
-        while True:
-            for line in self.since():
-                m = re.search(pattern, line)
-                if m:
-                    return m
-            if time.monotonic() > deadline:
-                return None
-            time.sleep(0.1)
-
-
-def wait(condition, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def xdotool(*args):
-    """xdotool's output; none where it did not end within 20 s (a busy machine)."""
-    try:
-        return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20).stdout
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def keys(*names):
-    xdotool("key", "--delay", "150", *names)
-
-
-
-
-def start_orca():
-    """Orca under a name of its own ("zelvo-orca"), without --replace: in the
-    test's own process view (run_orca.sh) it finds no other Orca to end or to
-    stop for, and an Orca outside, looking for "orca", does not find this one."""
-    link = os.path.join(work, "zelvo-orca")
-    os.symlink(shutil.which("orca"), link)
-    own_name = os.path.join(os.path.dirname(os.path.abspath(__file__)), "own_name")
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [own_name, os.environ.get("PYTHONPATH")])))
-    return subprocess.Popen([link, "-u", os.path.join(work, "prefs"), "--debug-file=" + speech.terminal],
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 speech = Speech(log_path)
-orca = start_orca()
+orca = start_orca(work, speech)
 if not speech.wait_for(r"^Screen reader on", 60):
     orca.kill()
     skip("Orca does not start here (no 'Screen reader on.' in its log within 60 s)")
@@ -161,8 +59,8 @@ with open(f"/proc/{orca.pid}/comm") as comm:
 
 import pyatspi  # noqa: E402 (a client that Orca finds before it is ready holds it up)
 
-env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C")
-proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+speech.mark()
+proc = start_program([program])
 RATE = r"in: (\d+); out: (\d+)"
 
 
@@ -171,30 +69,69 @@ def near_200(value):
     return 160 <= int(value) <= 240
 
 
-def find(predicate):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and "zelvo" in (app.name or "").lower():
-            return pyatspi.findDescendant(app, predicate)
+def spoken():
+    """What Orca said since the mark, without its echo of the keys ("tab ")."""
+    return [line for line in speech.since() if not line.endswith(" ")]
+
+
+def row_in(lines):
+    """The first whole row among lines: its time, then the three rates."""
+    for i, line in enumerate(lines):
+        if re.fullmatch(r"\d\d:\d\d:\d\d\.", line) and len(lines) >= i + 4 \
+                and all(re.fullmatch(RATE + r"\.?", rate) for rate in lines[i + 1:i + 4]):
+            return lines[i:i + 4]
     return None
 
 
-def windows():
-    return xdotool("search", "--name", "Zelvo - UDP packet statistics").split()
+def press_for_row(key):
+    """Presses key; the whole row Orca reads for it, or None."""
+    speech.mark()
+    keys(key)
+    wait(lambda: row_in(spoken()) is not None, 30)
+    return row_in(spoken())
+
+
+def where_am_i_row():
+    """The current cell's row as Orca's Where Am I says it ("row 12 of 40")."""
+    speech.mark()
+    keys("KP_Enter")
+    m = speech.wait_for(r"row (\d+) of \d+")
+    return int(m.group(1)) if m else None
+
+
+def reads_in_the_default_state(label, strict):
+    """The keys of a person reading the table while Auto scroll is on and each
+    tick selects the newest row; strict where a row's time is a second older
+    than the next one's (1000 ms), not at 100 ms, where rows share a second."""
+    check(f"{label}: End reads the newest row whole", press_for_row("End") is not None)
+    speech.mark()
+    keys("Right")
+    check(f"{label}: Right reads one cell with its column header ({spoken()})",
+          speech.wait_for(r"^lo column header " + RATE + r"\.?$") is not None)
+    speech.mark()
+    keys("Left")
+    check(f"{label}: Left reads one cell with its column header ({spoken()})",
+          speech.wait_for(r"^Time column header \d\d:\d\d:\d\d\.?$") is not None)
+    before = where_am_i_row()
+    first = press_for_row("Up")
+    second = press_for_row("Up")
+    after = where_am_i_row()
+    older = first and second and (second[0] < first[0] if strict else second[0] <= first[0])
+    check(f"{label}: Up then Up read two successively older rows with their times "
+          f"({first}, then {second}; Where Am I: row {before}, then {after})",
+          bool(older) and before is not None and after == before - 2)
+    home = press_for_row("Home")
+    check(f"{label}: Home reads the first row whole with its time ({home})",
+          home is not None and home[0] == cells.getAccessibleAt(0, 0).name + ".")
+    press_for_row("End")
+    check(f"{label}: Page Up reads a row", press_for_row("Prior") is not None)
 
 
 try:
     window = windows() if wait(windows) else []
     if not check("the window is found", bool(window)):
         sys.exit(1)
-    # On a busy machine the window manager may not have taken the window yet
-    # when it is first activated: again until Orca reads the grid's table.
-    speech.mark()
-    deadline = time.monotonic() + 90
-    while time.monotonic() < deadline and speech.wait_for(r"^UDP packet statistics", 0) is None:
-        xdotool("windowactivate", window[0])
-        speech.wait_for(r"^UDP packet statistics", 5)
-    if not check("the grid's table is read when the window is activated",
-                 speech.wait_for(r"^UDP packet statistics", 0) is not None):
+    if not check("the grid's table is read when the window is activated", activate_until_read(window[0], speech)):
         sys.exit(1)
 
     # Found while the table is small: the search reads every cell.
@@ -210,6 +147,20 @@ try:
           headers[:2] == ["Time", "lo"] and sorted(headers[2:]) == ["zorca0", "zorca1"])
     # zorca0 sends, zorca1 receives: the rate that each cell must read.
     expected = {"zorca0": (False, True), "zorca1": (True, False)}
+
+    # The shape Orca holds once the first tick built the table: Where Am I on
+    # the table (the window came up before the first row) or on its cell.
+    speech.mark()
+    keys("KP_Enter")
+    m = speech.wait_for(r"table with (\d+) rows? (\d+) columns|column \d+ of (\d+) row \d+ of (\d+)")
+    shape = (int(m.group(1) or m.group(4)), int(m.group(2) or m.group(3))) if m else None
+    check(f"Where Am I: the table's shape after the first tick ({spoken()})",
+          shape is not None and shape[0] >= 3 and shape[1] == 4)
+
+    # The state the program starts in: Auto scroll on, a row a second; rows
+    # enough that Up twice stays clear of the first.
+    check("eight rows come in", wait(lambda: cells.nRows >= 8, 30))
+    reads_in_the_default_state("1000 ms, Auto scroll on", strict=True)
 
     # Auto scroll off, as a person does who wants to read older rows.
     speech.mark()
@@ -263,10 +214,33 @@ try:
     speech.mark()
     keys("Escape")
     check(f"Escape: back on the table ({speech.since()})", speech.wait_for(r"^UDP packet statistics") is not None)
+    # Space toggles the item as Enter does: the column goes, and its item then
+    # reads unchecked; Space again brings it back.
+    keys("Menu")
+    speech.wait_for(r"^lo checked")
+    speech.mark()
+    keys("Down")
+    speech.wait_for(f"^{headers[2]} checked")
+    keys("space")
+    check(f"Space on {headers[2]}'s item hides its column", wait(lambda: cells.nColumns == 3))
+    keys("Menu")
+    speech.wait_for(r"^lo checked")
+    speech.mark()
+    keys("Down")
+    # A menu's item reads "checked" while its column shows, and its name alone
+    # otherwise (Orca says no "not checked" of a menu item).
+    m = speech.wait_for(f"^{headers[2]}\\b.*$")
+    check(f"Down: the hidden interface's item reads without checked ({spoken()})",
+          m is not None and "checked" not in m.group(0))
+    keys("space")
+    check("Space on it shows the column again", wait(lambda: cells.nColumns == 4))
 
     # A click on a row, then Ctrl+C: the click's repaint took the focus from
     # the grid, and the row is copied all the same.
-    x, y, w, h = cells.getAccessibleAt(1, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The first row in view, below the header row.
+    tx, ty, _, _ = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    clicked = table.queryComponent().getAccessibleAtPoint(tx + 10, ty + 18 + 9, pyatspi.DESKTOP_COORDS)
+    x, y, w, h = clicked.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     speech.mark()
     xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
     check("the click leaves the focus on the check box",
@@ -283,13 +257,30 @@ try:
     check(f"Ctrl+C after the click copies the header line and the clicked row ({pasted})",
           pasted[0] == "\t".join(["Time"] + [f"{h} {d}" for h in headers[1:] for d in ("in", "out")])
           and len(pasted) == 2
-          and pasted[1].startswith(cells.getAccessibleAt(1, 0).name + "\t"))
+          and pasted[1].startswith(clicked.name + "\t"))
 
     # Auto scroll on again and a row every 100 ms; back on the grid nothing is
     # said while the rows come in.
-    keys("space", "Tab", "Tab", "ctrl+a")
-    keys("1", "0", "0")
+    keys("space", "Tab")
+    speech.mark()
+    keys("Tab")
+    check(f"Tab: the interval edit reads its whole value ({spoken()})",
+          speech.wait_for(r"^1000 selected") is not None and speech.wait_for(r"^100 selected", 0) is None)
+    # Where Am I reads the edit's description: an invalid entry while the
+    # text is none the interval takes.
+    keys("ctrl+a", "5", "0")
+    wait(lambda: edit.queryText().getText(0, -1) == "50", 10)
+    speech.mark()
+    keys("KP_Enter")
+    check(f"Where Am I: 50 reads as an invalid entry ({spoken()})",
+          speech.wait_for(r"^Invalid entry: from 100 to 10000 milliseconds") is not None)
+    keys("ctrl+a", "1", "0", "0")
     check("the interval edit holds 100", wait(lambda: edit.queryText().getText(0, -1) == "100", 10))
+    speech.mark()
+    keys("KP_Enter")
+    check(f"Where Am I: 100 reads as valid ({spoken()})",
+          speech.wait_for(r"^From 100 to 10000 milliseconds") is not None
+          and speech.wait_for(r"(?i)invalid", 0) is None)
     speech.mark()
     keys("shift+Tab", "shift+Tab", "shift+Tab")
     check("back on the table", speech.wait_for(r"^UDP packet statistics") is not None)
@@ -298,6 +289,9 @@ try:
     rows = cells.nRows
     check("ten rows come in at 100 ms", wait(lambda: cells.nRows >= rows + 10))
     check(f"and Orca says nothing meanwhile ({speech.since()})", speech.since() == [])
+
+    # The default state again, Auto scroll on, at a row every 100 ms.
+    reads_in_the_default_state("100 ms, Auto scroll on", strict=False)
 
     # F2 on the grid: the first shown interface's tip, then the next one's,
     # each its name and its figures; nothing while the tip stays open.
@@ -317,6 +311,35 @@ try:
     rows = cells.nRows
     wait(lambda: cells.nRows >= rows + 5)
     check(f"Escape closes the tip silently ({speech.since()})", speech.since() == [])
+
+    # Cleared at 100 ms with Auto scroll on, Home while the rows come back,
+    # then Auto scroll off: the first row reads whole, its time and every rate.
+    rows = cells.nRows
+    keys("ctrl+l")
+    check("Ctrl+L clears the grid and rows come in again",
+          wait(lambda: cells.nRows < rows) and wait(lambda: cells.nRows >= 5))
+    press_for_row("Home")
+    speech.mark()
+    keys("Tab", "space", "shift+Tab")
+    speech.wait_for(r"^UDP packet statistics")
+    press_for_row("End")
+    home = press_for_row("Home")
+    check(f"after Ctrl+L, Home and Auto scroll off, Home reads the first row whole ({home})",
+          home is not None and home[0] == cells.getAccessibleAt(0, 0).name + ".")
+
+    # The renderer's tab stop, before the grid: its name, and the grid's
+    # window-wide keys work there.
+    speech.mark()
+    keys("shift+Tab")
+    check(f"Shift+Tab: the renderer's stop says what it is ({spoken()})",
+          speech.wait_for(r"^Cell renderer") is not None)
+    speech.mark()
+    keys("Menu")
+    check(f"Menu from there opens the Show/hide menu ({spoken()})", speech.wait_for(r"^lo checked") is not None)
+    keys("Escape")
+    speech.mark()
+    keys("Tab")
+    check(f"Tab: on to the table ({spoken()})", speech.wait_for(r"^UDP packet statistics") is not None)
 finally:
     for p in (proc, orca):
         p.terminate()

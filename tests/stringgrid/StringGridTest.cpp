@@ -295,6 +295,37 @@ TEST_F(NavigationTest, SettingRowScrollsOnlyWhenNeeded)
     EXPECT_EQ(grid->topRow(), 95);
 }
 
+// A tick's auto scroll selects the newest row under a hold: the keys go on
+// from the row the person moved to, until its rows are gone.
+TEST_F(NavigationTest, AHeldCurrentRowStaysWhileTheSelectionMoves)
+{
+    model.setRow(50);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    ASSERT_EQ(grid->currentRow(), 49);
+    {
+        const CurrentRowHold held(*grid);
+        model.setRow(99);
+    }
+    EXPECT_EQ(model.row(), 99) << "the selection moved";
+    EXPECT_EQ(grid->currentRow(), 49) << "the current row did not";
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_EQ(model.row(), 48);
+    expectInView(48);
+
+    model.setRow(70); // unheld: the current row goes with it
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(model.row(), 71);
+
+    model.setRowCount(60); // its row is gone: the selection stands for it again
+    {
+        const CurrentRowHold held(*grid);
+        model.setRow(30);
+    }
+    EXPECT_EQ(grid->currentRow(), 30);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_EQ(model.row(), 29);
+}
+
 TEST_F(NavigationTest, PressSelectsANonFixedRowOnly)
 {
     model.setRow(5);

@@ -264,6 +264,54 @@ TEST_F(Access, CaptionsArePushButtonsThatPress)
     EXPECT_EQ(name(QAccessible::queryAccessibleInterface(form->chkAutoFit)), "Auto fit");
 }
 
+// What a screen reader finds to say of the controls that are no grid: the
+// captions' keys, the renderer's stop, the keys in the grid's description.
+TEST_F(Access, EveryControlSaysWhatItIsAndItsKeys)
+{
+    const auto keysOf = [](QWidget *w) {
+        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(w)->actionInterface();
+        return actions->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    };
+    EXPECT_EQ(keysOf(form->lblClear), QStringList{";;<Control>l"});
+    EXPECT_EQ(keysOf(form->Label3), QStringList{";;<Shift>F10"});
+    QAccessibleInterface *renderer = QAccessible::queryAccessibleInterface(form->re);
+    EXPECT_TRUE(name(renderer).startsWith("Cell renderer"));
+    EXPECT_TRUE(renderer->text(QAccessible::Description).contains("Tab goes on to the grid"));
+    const QString keys = table()->text(QAccessible::Description);
+    for (const char *key : {"F2", "Menu or Shift+F10", "Control+C", "Control+L", "F1", "Home"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+}
+
+// The interval edit: its whole text in one run of attributes, and an invalid
+// entry (not a number, or out of range) in its description, heard while it
+// lasts.
+TEST_F(Access, TheIntervalReadsWholeAndSaysWhenItIsInvalid)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(form->txtInterval);
+    QAccessibleTextInterface *text = edit->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "1000");
+    int start = -1;
+    int end = -1;
+    text->attributes(3, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 4));
+
+    const auto description = [&] { return edit->text(QAccessible::Description).toStdString(); };
+    const struct {
+        const char *text;
+        bool valid;
+    } cases[] = {{"50", false},  {"5000", true},   {"abc", false}, {"", false},
+                 {"$1F4", true}, {"10001", false}, {"100", true}};
+    for (const auto &c : cases) {
+        form->txtInterval->setText(c.text);
+        EXPECT_EQ(description(), c.valid ? "From 100 to 10000 milliseconds"
+                                         : "Invalid entry: from 100 to 10000 milliseconds")
+            << c.text;
+    }
+    EXPECT_EQ(form->timer->interval(), 100) << "the interval takes what it always took";
+}
+
 TEST_F(Access, CopiesTheSelectedRowOrEveryRow)
 {
     tick(0);
@@ -537,6 +585,74 @@ TEST_F(Access, TheCurrentCellFollowsTheKeysAndTheTickStaysSilent)
     EXPECT_EQ(form->Cells.row(), 21) << "auto scroll";
     EXPECT_TRUE(g_told.empty());
     EXPECT_EQ(name(table()->focusChild()), t(21)) << "the current row followed";
+}
+
+// With auto scroll on, a tick selects its new row but leaves the current
+// cell where the keys put it: a tool hears nothing, and the next key goes on
+// from the cell it heard.
+TEST_F(Access, TheTickMovesTheSelectionNotTheCurrentCell)
+{
+    GridAccessibility::setClient({toolActive, tellTool});
+    g_toolActive = true;
+    for (DWORD step = 0; step < 10; ++step)
+        tick(step);
+    QTest::keyClick(form->grid, Qt::Key_Up);
+    ASSERT_EQ(form->grid->currentRow(), 9);
+    g_told.clear();
+    tick(10);
+    tick(11);
+    EXPECT_TRUE(g_told.empty());
+    EXPECT_EQ(form->Cells.row(), 12) << "auto scroll selected the newest row";
+    QAccessibleInterface *focused = table()->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->tableCellInterface()->rowIndex(), 8) << "the current cell stayed on grid row 9";
+    EXPECT_TRUE(focused->state().focused);
+    EXPECT_TRUE(table()->tableInterface()->cellAt(11, 0)->state().selected);
+    EXPECT_FALSE(table()->tableInterface()->cellAt(11, 0)->state().focused);
+
+    QTest::keyClick(form->grid, Qt::Key_Up);
+    ASSERT_FALSE(g_told.empty());
+    EXPECT_EQ(g_told.back(), (Told{QAccessible::Focus, "Time " + QString::fromStdString(time(8))}));
+    EXPECT_EQ(table()->focusChild()->tableCellInterface()->rowIndex(), 7);
+}
+
+// The children are the header cells and the rows the grid's height shows, so
+// a tool that walks them (a review of the window) reads what is on screen at
+// any number of rows. Each row in view keeps its index as the rows scroll; a
+// cell scrolled away has an index of its own, and shows all the same.
+TEST_F(Access, ChildrenAreTheRowsInViewAndEveryCellHasItsIndex)
+{
+    tick(0);
+    tick(1);
+    form->Cells.setRowCount(100001);
+    form->Cells.setRow(100000);
+    QAccessibleInterface *t = table();
+    QAccessibleTableInterface *cells = t->tableInterface();
+    const int cols = cells->columnCount();
+    const int top = form->grid->topRow();
+    const int shown = form->grid->visibleRowCount() + 1;
+    ASSERT_EQ(t->childCount(), (shown + 1) * cols);
+    for (int i = 0; i < t->childCount(); ++i) {
+        QAccessibleInterface *child = t->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(t->indexOfChild(child), i);
+        const int row = child->tableCellInterface()->rowIndex() + 1;
+        if (i >= cols) {
+            EXPECT_TRUE(row >= top - 1 && row < top + shown) << "grid row " << row << " at index " << i;
+        }
+    }
+
+    QAccessibleInterface *bottom = cells->cellAt(99999, 1);
+    const int index = t->indexOfChild(bottom);
+    form->grid->setTopRow(top - 1);
+    EXPECT_EQ(t->indexOfChild(bottom), index) << "still in view, same index";
+    EXPECT_EQ(t->child(index), bottom);
+
+    QAccessibleInterface *first = cells->cellAt(0, 2);
+    const int away = t->indexOfChild(first);
+    EXPECT_GE(away, t->childCount());
+    EXPECT_EQ(t->child(away), first);
+    EXPECT_FALSE(first->state().invisible) << "showing, though scrolled away";
 }
 
 // A click hides and shows the grid (its full repaint), so the focus leaves

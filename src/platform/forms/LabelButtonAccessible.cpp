@@ -9,6 +9,7 @@
 namespace {
 
 const char *const ButtonProperty = "accessibleAsButton";
+const char *const AcceleratorProperty = "accessibleAccelerator";
 
 class LabelButton : public QAccessibleWidget {
 public:
@@ -28,7 +29,14 @@ public:
         if (action == pressAction() && label()->OnClick)
             label()->OnClick(label());
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    // As a desktop names an action's keys: "mnemonic;key path;accelerator".
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        const QString accelerator = label()->property(AcceleratorProperty).toString();
+        if (action != pressAction() || accelerator.isEmpty())
+            return {};
+        return {QStringLiteral(";;") + accelerator};
+    }
 };
 
 QAccessibleInterface *labelButtonFactory(const QString &, QObject *object)
@@ -41,9 +49,10 @@ QAccessibleInterface *labelButtonFactory(const QString &, QObject *object)
 
 } // namespace
 
-void makeAccessibleButton(TLabel *label)
+void makeAccessibleButton(TLabel *label, const QString &accelerator)
 {
     label->setProperty(ButtonProperty, true);
+    label->setProperty(AcceleratorProperty, accelerator);
     // With a tool active from the start, setting the caption has already
     // made the plain label's interface.
     answerWithFactory<labelButtonFactory, LabelButton>(label);

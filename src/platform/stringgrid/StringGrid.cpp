@@ -210,6 +210,8 @@ void StringGrid::takeShape()
         m_dirtyFromRow = std::min({m_dirtyFromRow, m_rowCount, rowCount});
     m_fixedRows = fixedRows;
     m_rowCount = rowCount;
+    if (m_currentRow >= rowCount)
+        m_currentRow = -1;
     // A current column that went or was hidden gives way to the first shown one.
     if (m_currentCol >= cols || m_widths[static_cast<std::size_t>(m_currentCol)] <= 0) {
         const auto shown = std::find_if(m_widths.begin(), m_widths.end(), [](int w) { return w > 0; });
@@ -246,6 +248,8 @@ void StringGrid::gridModelDestroyed()
 
 void StringGrid::gridRowSelected(int row)
 {
+    if (m_currentHeld == 0)
+        takeCurrentRow(row);
     if (row < m_fixedRows)
         return;
     const int top = topRow();
@@ -460,15 +464,33 @@ void StringGrid::selectRow(int row)
         m_model->setRow(std::clamp(row, std::min(m_fixedRows, m_rowCount - 1), m_rowCount - 1));
 }
 
+int StringGrid::currentRow() const
+{
+    return m_currentRow >= 0 ? m_currentRow : m_model ? m_model->row() : 0;
+}
+
 void StringGrid::moveCurrent(int col, int row)
 {
     if (!m_model)
         return;
     const int fromCol = m_currentCol;
-    const int fromRow = m_model->row();
+    const int fromRow = currentRow();
     m_currentCol = col;
     selectRow(row);
+    takeCurrentRow(m_model->row());
     emit currentCellMoved(fromCol, fromRow);
+}
+
+void StringGrid::takeCurrentRow(int row)
+{
+    m_currentRow = m_fixedRows > 0 && row >= m_fixedRows && row < m_rowCount ? row : -1;
+}
+
+void StringGrid::focusInEvent(QFocusEvent *event)
+{
+    if (m_currentRow < 0 && m_model)
+        takeCurrentRow(m_model->row());
+    QAbstractScrollArea::focusInEvent(event);
 }
 
 int StringGrid::shownColumnBeside(int step) const
@@ -492,7 +514,7 @@ void StringGrid::scrollToColumn(int col)
 
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
-    const int row = m_model ? m_model->row() : 0;
+    const int row = currentRow();
     const int page = pageRows();
     switch (event->key()) {
     case Qt::Key_Up:

@@ -31,11 +31,17 @@
 // the owner sets to its own error handling (the window: the application's
 // error box). A callback that fails there ends that repaint.
 //
-// The current cell: the model's selected row and one shown column, which
-// only the keyboard and the mouse move (Left and Right among the shown
-// columns, the other keys and a click as they select the row) and which looks
-// like every other cell. Each such move emits currentCellMoved; a row selected
-// through the model (a tick's auto scroll) moves the current row silently.
+// The current cell: one row and one shown column, which the keyboard and the
+// mouse move (Left and Right among the shown columns, the other keys and a
+// click select the row they move it to) and which looks like every other
+// cell. Each such move emits currentCellMoved. A row selected through the
+// model moves the current row with it, silently, except while the current
+// row is held (holdCurrentRow, or CurrentRowHold in RedrawSuspension.h: a tick's
+// auto scroll): then
+// only the selection moves, and the keys go on from where the person was.
+// Without a current row of its own (at first, and once the rows that held it
+// are gone: a clear, a rebuild) the current row is the selected one, until a
+// key, a click, a selection or the focus coming to the grid sets it.
 //
 // The way to the screen: on X11 a vertical scroll within the viewport is one
 // copy in the X server's window and one put of the rows that came into view
@@ -107,11 +113,18 @@ public:
     int visibleRowCount() const;
     // The current cell's column: a shown one (0 while none is).
     int currentColumn() const { return m_currentCol; }
+    // The current cell's row: the one a key or a click moved it to, or the
+    // selected row while there is none.
+    int currentRow() const;
 
     // Where a cell is painted, in viewport pixels (possibly beyond the
     // viewport's bottom or sides); empty for a hidden column, a row scrolled
     // off above, or an index out of range.
     QRect cellRect(int col, int row) const;
+
+    // Holds are counted: the current row stays until as many releases.
+    void holdCurrentRow() { ++m_currentHeld; }
+    void releaseCurrentRow() { --m_currentHeld; }
 
     void suspendRedraw();
     void resumeRedraw();
@@ -137,6 +150,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -173,6 +187,8 @@ private:
     void selectRow(int row);
     // Moves the current cell as a key or a click does, and says so.
     void moveCurrent(int col, int row);
+    // Row as the current row if it is a data row (none otherwise).
+    void takeCurrentRow(int row);
     // The shown column `step` columns away from the current one, or -1.
     int shownColumnBeside(int step) const;
     void scrollToColumn(int col);
@@ -191,6 +207,8 @@ private:
     int m_rowCount = 0;
     int m_fixedRows = 0;
     int m_currentCol = 0;
+    int m_currentRow = -1; // -1: none, the selected row stands for it
+    int m_currentHeld = 0;
 
     // What must be repainted since the last flush.
     int m_suspended = 0;

@@ -72,37 +72,36 @@ bool Relay::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && client().active())
         QMetaObject::invokeMethod(
-            this, [this] { announceCurrentCell(m_grid->currentColumn(), m_model ? m_model->row() : 0); },
+            this, [this] { announceCurrentCell(m_grid->currentColumn(), m_grid->currentRow()); },
             Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
 // What an item view sends when a person moves its current cell: the
-// selection's change, then the focus on the cell (its child index in the
-// table: the header cells first, then row by row).
+// selection's change, then the focus on the cell (by its index in the table).
+// The current cell is the grid's, which a tick's auto scroll does not move:
+// the tool hears of every move, and each key goes on from the cell it heard.
 void Relay::announceCurrentCell(int /*fromCol*/, int fromRow)
 {
-    if (!m_model || !m_grid->hasFocus() || !client().active())
+    Table *table = tableOf(m_grid);
+    if (!m_model || !table || !m_grid->hasFocus() || !client().active())
         return;
     const int focus = shownIndex(*m_model, m_grid->currentColumn());
-    const int row = m_model->row();
-    if (focus < 0 || row < 1)
+    const int row = m_grid->currentRow();
+    if (focus < 0 || row < 1 || row >= m_model->rowCount())
         return;
-    const int count = static_cast<int>(m_model->shownColumns().size());
     if (row != fromRow) {
         if (fromRow >= 1 && fromRow < m_model->rowCount())
-            announceChild(QAccessible::SelectionRemove, fromRow * count);
-        announceChild(QAccessible::SelectionAdd, row * count);
+            announceChild(QAccessible::SelectionRemove, table->indexOfCell(fromRow - 1, 0));
+        announceChild(QAccessible::SelectionAdd, table->indexOfCell(row - 1, 0));
     }
-    // A tool says nothing when the focus goes to the cell it already has:
-    // End on the newest row, or a key that lands where the tick moved the
-    // current row away from. Under a new id the cell is heard again.
+    // A tool says nothing when the focus goes to the cell it already has
+    // (End on the newest row). Under a new id the cell is heard again.
     if (row == m_focusRow && focus == m_focusColumn)
-        if (Table *table = tableOf(m_grid))
-            table->renewCell(row - 1, focus);
+        table->renewCell(row - 1, focus);
     m_focusRow = row;
     m_focusColumn = focus;
-    announceChild(QAccessible::Focus, row * count + focus);
+    announceChild(QAccessible::Focus, table->indexOfCell(row - 1, focus));
 }
 
 void Relay::announceChild(QAccessible::Event type, int child)

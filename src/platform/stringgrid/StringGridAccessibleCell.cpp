@@ -53,7 +53,10 @@ QAccessible::State Cell::state() const
     s.focusable = m_row >= 0;
     s.selected = isSelected();
     s.focused = isFocused();
-    s.invisible = rect().isEmpty();
+    // A cell of a shown column is showing wherever the rows have scrolled: a
+    // tool reads a row by its showing cells, and keeps what it was told (no
+    // change of a cell's showing is announced), while a tick's auto scroll
+    // takes the person's row out of view and back within a tick.
     return s;
 }
 
@@ -70,7 +73,8 @@ bool Cell::isSelected() const
 
 bool Cell::isFocused() const
 {
-    return isSelected() && m_grid->hasFocus() && gridColumn() == m_grid->currentColumn();
+    return m_row >= 0 && m_grid && m_grid->hasModel() && m_grid->hasFocus() &&
+           m_grid->currentRow() == m_row + 1 && gridColumn() == m_grid->currentColumn();
 }
 
 QList<QAccessibleInterface *> Cell::columnHeaderCells() const

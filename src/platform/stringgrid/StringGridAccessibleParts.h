@@ -109,9 +109,17 @@ private:
     int m_column;
 };
 
-// The grid as a table. Its children are the header cells, then the data
-// cells row by row; cells are made when asked for and dropped when a change
-// may have moved what they stand for.
+// The grid as a table. Its children are the header cells, then one row of
+// cells for each row that the grid's height shows (those in view, and next to
+// them the rows up to that number): a tool that walks the children (a screen
+// reader's review of the window) reads what is on screen, however many rows
+// the table holds. A row in view keeps its child index while the rows scroll
+// (the index is counted from the row, modulo the rows shown), so that the
+// index a tool turns into a row and a column still names the same row after
+// a tick's scroll. Every other data cell has an index of its own, from
+// AnyRowIndex on, row by row: the current cell, scrolled away while auto
+// scroll shows the newest rows, still has its place. Cells are made when
+// asked for and dropped when a change may have moved what they stand for.
 class Table : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     Table(StringGrid *grid, Relay *relay);
@@ -123,9 +131,14 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override;
 
+    static constexpr int AnyRowIndex = 1 << 24;
+
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
+    // The child index of the cell at (row, column), row -1 the header; -1
+    // past the indices an int holds.
+    int indexOfCell(int row, int column) const;
     // Looks only at the header row and the rows in view.
     QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
@@ -163,6 +176,9 @@ public:
 private:
     static quint64 cellKey(int row, int column);
     void dropCells() const;
+    // How many rows have a child slot, and the first of them (a table row).
+    int slotCount() const;
+    int firstSlotRow(int slotRows) const;
 
     QPointer<Relay> m_relay;
     mutable QHash<quint64, QAccessible::Id> m_cells;

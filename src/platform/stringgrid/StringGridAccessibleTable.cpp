@@ -2,6 +2,7 @@
 #include "platform/stringgrid/StringGridAccessibleParts.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace GridAccessibility {
@@ -33,17 +34,38 @@ void *Table::interface_cast(QAccessible::InterfaceType t)
     return QAccessibleWidget::interface_cast(t);
 }
 
+int Table::slotCount() const
+{
+    return std::max(0, std::min(rowCount(), grid()->visibleRowCount() + 1));
+}
+
+int Table::firstSlotRow(int slotRows) const
+{
+    return std::clamp(std::max(grid()->topRow(), 1) - 1, 0, rowCount() - slotRows);
+}
+
 int Table::childCount() const
 {
-    return (rowCount() + 1) * columnCount();
+    return (slotCount() + 1) * columnCount();
 }
 
 QAccessibleInterface *Table::child(int index) const
 {
     const int cols = columnCount();
-    if (index < 0 || cols == 0 || index >= childCount())
+    if (index < 0 || cols == 0)
         return nullptr;
-    return cell(index / cols - 1, index % cols);
+    if (index >= AnyRowIndex) {
+        const int cellIndex = index - AnyRowIndex;
+        return cellAt(cellIndex / cols, cellIndex % cols);
+    }
+    if (index < cols)
+        return cell(-1, index);
+    const int slotRows = slotCount();
+    const int slot = index / cols - 1;
+    if (slot >= slotRows)
+        return nullptr;
+    const int first = firstSlotRow(slotRows);
+    return cell(first + (slot - first % slotRows + slotRows) % slotRows, index % cols);
 }
 
 int Table::indexOfChild(const QAccessibleInterface *child) const
@@ -51,7 +73,20 @@ int Table::indexOfChild(const QAccessibleInterface *child) const
     if (!child || child->parent() != this)
         return -1;
     const QAccessibleTableCellInterface *c = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
-    return c ? (c->rowIndex() + 1) * columnCount() + c->columnIndex() : -1;
+    return c ? indexOfCell(c->rowIndex(), c->columnIndex()) : -1;
+}
+
+int Table::indexOfCell(int row, int column) const
+{
+    const int cols = columnCount();
+    if (row < 0)
+        return column;
+    const int slotRows = slotCount();
+    const int first = firstSlotRow(slotRows);
+    if (row >= first && row < first + slotRows)
+        return (row % slotRows + 1) * cols + column;
+    const qint64 index = AnyRowIndex + qint64(row) * cols + column;
+    return index <= std::numeric_limits<int>::max() ? static_cast<int>(index) : -1;
 }
 
 QAccessibleInterface *Table::childAt(int x, int y) const
@@ -76,7 +111,7 @@ QAccessibleInterface *Table::focusChild() const
     if (!grid()->hasFocus())
         return nullptr;
     const int column = shownIndex(model(), grid()->currentColumn());
-    return column < 0 ? nullptr : cellAt(model().row() - 1, column);
+    return column < 0 ? nullptr : cellAt(grid()->currentRow() - 1, column);
 }
 
 QAccessibleInterface *Table::cellAt(int row, int column) const
