@@ -2,6 +2,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/CaptionFit.h"
+#include "platform/forms/Desktop.h"
 #include "platform/runtime/TextToInt.h"
 #include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -10,15 +11,11 @@
 #include "window/FormAccess.h"
 #include "window/ShowHideMenu.h"
 
-#ifdef _WIN32
-#include "platform/forms/windows/RegionalSettingsFilter.h"
-#include "platform/forms/windows/TaskbarButton.h"
-#endif
-
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -71,36 +68,32 @@ template <typename W> W *place(W *w, const char *face, int left, int top, int wi
     return w;
 }
 
-// A sizable tool window with only a close button. Windows draws a tool
-// window with its thin caption, and TaskbarButton gives it the taskbar button
-// and the place in Alt+Tab that Windows leaves out for tool windows. X11 and
-// Wayland desktops leave a tool window (a utility, transient for the
-// program's group leader) out of their taskbars and switchers; there an
-// ordinary window with the same hints takes its place.
-Qt::WindowFlags toolWindowFlags()
+Q_LOGGING_CATEGORY(samplingLog, "zelvo.sampling", QtWarningMsg)
+
+// The first failure of each kind as a warning, the later ones as debug lines.
+void logReadFailure(const FailureReport &failure)
 {
-#ifdef _WIN32
-    const Qt::WindowFlags kind = Qt::Tool;
-#else
-    const Qt::WindowFlags kind = Qt::Window;
-#endif
-    return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const QString call = QString::fromStdString(failure.call);
+    if (failure.count == 1)
+        qCWarning(samplingLog).noquote()
+            << call << "failed with" << failure.code << "(later failures of this kind are debug lines)";
+    else
+        qCDebug(samplingLog).noquote()
+            << call << "failed with" << failure.code << "- failure" << failure.count << "of its kind";
 }
 
 } // namespace
 
-TForm1::TForm1(GetIfTableFn getIfTable, QWidget *parent) : QWidget(parent), m_getIfTable(getIfTable)
+TForm1::TForm1(GetIfTableFn getIfTable, ClockFn clock, QWidget *parent)
+    : QWidget(parent), m_failures(logReadFailure), m_getIfTable(getIfTable), m_clock(clock)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerInch = qRound(screen->logicalDotsPerInchY());
     Cells.setTimeFormat(LongTimeFormat::fromLocale());
-#ifdef _WIN32
-    new RegionalSettingsFilter(this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
-#endif
 
     // The timer counts from here, as soon as its handler is attached.
     timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer); // rates are divided by the interval
+    timer->setTimerType(Qt::PreciseTimer); // rows evenly spaced
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, guardedHandler([this] { timerTimer(); }));
     timer->start();
@@ -116,10 +109,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::createLayout()
 {
-    setWindowFlags(toolWindowFlags());
-#ifdef _WIN32
-    new TaskbarButton(this);
-#endif
+    setWindowFlags(mainWindowFlags());
+    addDesktopParts(*this, [this] { Cells.setTimeFormat(LongTimeFormat::fromLocale()); });
     setWindowTitle(QString::fromLatin1(Caption));
     colour(this, Qt::black, Qt::black);
     setFont(faceFont("MS Sans Serif"));
@@ -233,9 +224,9 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    ReadInterfaceTable(FPrevIfTable, m_getIfTable);
-    UdpStatistics udp;
-    FUdpTotals.setBaseline(m_udpReader.read(udp) ? &udp : nullptr);
+    ReadInterfaceTable(FPrevIfTable, m_getIfTable, &m_failures);
+    FPrevReadTime = m_clock();
+    FUdpTotals.setBaseline(m_udpReader.read(FUdpTotals.nextReading()));
 }
 
 void TForm1::timerTimer()
@@ -254,7 +245,8 @@ int TForm1::tickWithRedrawSuspended()
     const RedrawSuspension suspended(*grid);
     // Auto scroll selects the new row; the keys go on from the person's.
     const CurrentRowHold held(*grid);
-    const TickChange change = updateTrafficTable(Cells, FPrevIfTable, FUdpTotals, m_tick, m_tick);
+    const TickChange change =
+        updateTrafficTable(Cells, FPrevIfTable, FPrevReadTime, FUdpTotals, m_tick, m_tick);
     if (!change.columnsRebuilt)
         return change.repaintFrom();
     try {
@@ -289,7 +281,8 @@ void TForm1::gridDrawCell(QPainter &canvas, int ACol, int ARow, const QRect &Rec
 
 QString TForm1::AboutText()
 {
-    return QStringLiteral("Zelvo - UDP packet statistics - " ZELVO_VERSION "\n\n"
+    return QStringLiteral(ZELVO_TITLE
+                          "\n\n"
                           "Every refresh interval, each interface's column shows the unicast packets "
                           "per second that came in and went out since the previous reading.");
 }
@@ -302,7 +295,10 @@ void TForm1::gridDblClick()
 
 void TForm1::gridMouseUp()
 {
-    // Hidden and shown again, the grid is erased and painted whole.
+    // Hidden, the grid gives its focus away: the focus moves on to "Auto
+    // scroll", the next in the tab order, and stays there once the grid is
+    // shown again (whole, erased and painted anew). The grid's keys work from
+    // there (window/Keys.h).
     grid->hide();
     grid->show();
 }
@@ -351,12 +347,12 @@ void TForm1::txtIntervalChange()
 
 void TForm1::TickAdapter::readSample(TMIBIfArray &sample)
 {
-    ReadInterfaceTable(sample, m_form.m_getIfTable);
+    ReadInterfaceTable(sample, m_form.m_getIfTable, &m_form.m_failures);
 }
 
-std::uint32_t TForm1::TickAdapter::intervalMs() const
+std::uint64_t TForm1::TickAdapter::clockMs() const
 {
-    return static_cast<std::uint32_t>(m_form.timer->interval());
+    return m_form.m_clock();
 }
 
 int TForm1::TickAdapter::secondsOfDay() const
@@ -372,4 +368,9 @@ bool TForm1::TickAdapter::autoScroll() const
 bool TForm1::TickAdapter::readUdpStatistics(UdpStatistics &statistics)
 {
     return m_form.m_udpReader.read(statistics);
+}
+
+void TForm1::TickAdapter::tickFailed(const std::string &what)
+{
+    m_form.m_failures.failed(ReadFailure::Tick, "the tick (" + what + ")", 0);
 }

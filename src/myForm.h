@@ -5,6 +5,7 @@
 
 #include "platform/forms/FormControls.h"
 #include "platform/iphlpapi/IPHLPAPI.h"
+#include "platform/runtime/BootClock.h"
 #include "render/CellPainter.h"
 #include "sampling/InterfaceReader.h"
 #include "table/TrafficTick.h"
@@ -27,10 +28,15 @@ class StringGrid;
 
 class TForm1 : public QWidget {
 public:
-    static constexpr const char *Caption = " Zelvo - UDP packet statistics - " ZELVO_VERSION;
+    static constexpr const char *Caption = " " ZELVO_TITLE;
 
-    // getIfTable answers for the interface table (tests script it).
-    explicit TForm1(GetIfTableFn getIfTable = GetIfTable, QWidget *parent = nullptr);
+    // What the readings' times come from: milliseconds that count suspended time.
+    using ClockFn = std::uint64_t (*)();
+
+    // getIfTable answers for the interface table, clock for the times of its
+    // readings (tests script both).
+    explicit TForm1(GetIfTableFn getIfTable = GetIfTable, ClockFn clock = bootClockMs,
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The grid's content. It goes before the grid (a child widget, deleted by
@@ -51,6 +57,8 @@ public:
     QMenu *mnuShowHide;
     QWidget *re;
     TMIBIfArray FPrevIfTable;
+    // When FPrevIfTable's rows were read, on the clock.
+    std::uint64_t FPrevReadTime = 0;
     // The host's UDP since the data rows began, for the Time column's tip.
     UdpTotals FUdpTotals;
 
@@ -80,15 +88,16 @@ private:
     int tickWithRedrawSuspended();
     void fitGridColumns();
 
-    // The window as the tick sees it: its interface table, timer and clock as
-    // the source of samples, "Auto scroll" as the view.
+    // The window as the tick sees it: its interface table and clocks as the
+    // source of samples, "Auto scroll" as the view.
     class TickAdapter : public SampleSource, public TableView {
     public:
         explicit TickAdapter(TForm1 &form) : m_form(form) {}
         void readSample(TMIBIfArray &sample) override;
-        std::uint32_t intervalMs() const override;
+        std::uint64_t clockMs() const override;
         int secondsOfDay() const override;
         bool autoScroll() const override;
+        void tickFailed(const std::string &what) override;
         bool readUdpStatistics(UdpStatistics &statistics) override;
 
     private:
@@ -97,7 +106,9 @@ private:
 
     TickAdapter m_tick{*this};
     std::unique_ptr<ShowHideMenu> m_showHide;
+    ReadFailures m_failures; // logged to "zelvo.sampling"
     GetIfTableFn m_getIfTable;
+    ClockFn m_clock;
     UdpStatisticsReader m_udpReader;
     CellPainter m_painter;
     int m_pixelsPerInch = 96;

@@ -19,7 +19,7 @@
 // HISTORY_ROWS (10000000) sets the largest size; HISTORY_COPY_MAX_MB (2000)
 // skips a copy whose text would be larger than that.
 
-#include "app/MemoryPolicy.h"
+#include "platform/runtime/MemoryPolicy.h"
 #include "support/PlotReference.h"
 #include "table/ColumnPlot.h"
 #include "table/TableText.h"
@@ -124,7 +124,7 @@ struct TraceHost : SampleSource, TableView {
         s = sample;
     }
     bool autoScroll() const override { return true; }
-    std::uint32_t intervalMs() const override { return 100; }
+    std::uint64_t clockMs() const override { return std::uint64_t{ticks} * 100; } // 100 ms apart
     int secondsOfDay() const override { return static_cast<int>((8 * 3600 + ticks / 10) % 86400); }
 };
 
@@ -197,6 +197,7 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
 {
     TrafficTable table;
     TMIBIfArray prev;
+    std::uint64_t prevReadMs = 0;
     TraceHost host(kind);
     const long before = residentBytes();
     std::vector<double> early, late, lastCpu;
@@ -208,12 +209,12 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
             const bool timed = (rows >= 10 && rows < 10 + Window) || rows >= size - Window ||
                                (size == maxRows && rows >= size - WorstWindow);
             if (!timed) {
-                updateTrafficTable(table, prev, host, host);
+                updateTrafficTable(table, prev, prevReadMs, host, host);
                 continue;
             }
             const double cpu0 = threadMicros();
             const auto start = Clock::now();
-            updateTrafficTable(table, prev, host, host);
+            updateTrafficTable(table, prev, prevReadMs, host, host);
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             const double cpu = threadMicros() - cpu0;
             if (rows >= 10 && rows < 10 + Window)

@@ -8,8 +8,8 @@
 //
 // Usage: zelvo_bench_iftable LINKS [ROUNDS]   (LINKS only labels the output)
 
-#include "app/MemoryPolicy.h"
 #include "platform/iphlpapi/linux/IfTableSource.h"
+#include "platform/runtime/MemoryPolicy.h"
 #include "sampling/InterfaceReader.h"
 
 #include <algorithm>

@@ -7,6 +7,9 @@
       calls so far of the process of that name in PID's tree (a program that
       writes one line a tick, such as ifstat under a terminal, counts its
       ticks so).
+  pertick.py reads PID
+      one line: the read calls so far (read, pread and the like: the syscr of
+      /proc/PID/io) of PID's process tree.
   pertick.py between FILE TICKS
       the per-tick differences of the two "sample" lines in FILE, as
       "NAME: VALUE" lines.
@@ -57,6 +60,15 @@ def writes_of(name, pid, tree):
     except (OSError, StopIteration):
         return 0
     return next((w for w in (writes_of(name, c, tree) for c in tree.get(pid, [])) if w), 0)
+
+
+def reads_of(pid, tree):
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            n = next(int(line.split()[1]) for line in io if line.startswith("syscr:"))
+    except (OSError, StopIteration):
+        return 0
+    return n + sum(reads_of(child, tree) for child in tree.get(pid, []))
 
 
 def sample(pid, xpid, ticker=None):
@@ -156,6 +168,8 @@ if __name__ == "__main__":
     command = sys.argv[1]
     if command == "sample":
         sample(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None)
+    elif command == "reads":
+        print(reads_of(int(sys.argv[2]), cputime.children_of()))
     elif command == "between":
         between(sys.argv[2], float(sys.argv[3]))
     elif command == "xtrace":

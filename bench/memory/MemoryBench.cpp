@@ -4,9 +4,9 @@
 // the resident memory before and after and the growth per row, as
 // "NAME: VALUE" lines. Configured as the program is: freed memory kept.
 
-#include "app/MemoryPolicy.h"
 #include "myForm.h"
 #include "platform/forms/Application.h"
+#include "platform/runtime/MemoryPolicy.h"
 #include "sampling/InterfaceReader.h"
 
 #include <QCoreApplication>
@@ -59,7 +59,7 @@ DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 struct ScriptedHost : SampleSource, TableView {
     void readSample(TMIBIfArray &sample) override { ReadInterfaceTable(sample, scriptedTable); }
     bool autoScroll() const override { return true; }
-    std::uint32_t intervalMs() const override { return IntervalMs; }
+    std::uint64_t clockMs() const override { return std::uint64_t{g_tick} * IntervalMs; }
     int secondsOfDay() const override { return static_cast<int>(g_tick / 10 % 86400); }
 };
 
@@ -74,13 +74,14 @@ void tableAlone()
 {
     TrafficTable table;
     TMIBIfArray prev;
+    std::uint64_t prevReadMs = 0;
     ScriptedHost host;
     ReadInterfaceTable(prev, scriptedTable);
-    updateTrafficTable(table, prev, host, host);
+    updateTrafficTable(table, prev, prevReadMs, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     while (table.rowCount() - rowsBefore < Rows)
-        updateTrafficTable(table, prev, host, host);
+        updateTrafficTable(table, prev, prevReadMs, host, host);
     report("table", before, residentBytes(), table.rowCount() - rowsBefore);
     std::printf("memory table storage bytes per row: %.1f\n",
                 static_cast<double>(table.storageBytes()) / (table.rowCount() - 1));

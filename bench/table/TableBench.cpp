@@ -1,5 +1,6 @@
-// A million ticks against a scripted source of 8 interfaces: what a row costs
-// in memory, and whether a tick costs the same at row 10 and at row 1,000,000.
+// A million ticks against a scripted source of 8 interfaces and the host's
+// UDP counters: what a row costs in memory, and whether a tick costs the same
+// at row 10 and at row 1,000,000.
 
 #include "table/TrafficTick.h"
 
@@ -23,6 +24,7 @@ long residentBytes()
 
 struct ScriptedHost : SampleSource, TableView {
     TMIBIfArray sample;
+    std::uint64_t nowMs = 0;
     explicit ScriptedHost(int interfaces) : sample(static_cast<std::size_t>(interfaces))
     {
         for (std::size_t i = 0; i < sample.size(); ++i)
@@ -30,14 +32,27 @@ struct ScriptedHost : SampleSource, TableView {
     }
     void readSample(TMIBIfArray &s) override
     {
+        nowMs += 100;
         for (std::size_t i = 0; i < sample.size(); ++i) {
             sample[i].dwInUcastPkts += 1000 + static_cast<DWORD>(i);
             sample[i].dwOutUcastPkts += 500 + static_cast<DWORD>(i);
         }
         s = sample;
     }
+    // Datagrams in and out every tick, as on a busy host, and now and then
+    // one for a closed port.
+    std::uint64_t datagrams = 0;
+    bool readUdpStatistics(UdpStatistics &s) override
+    {
+        datagrams += 900;
+        s.family[UdpIpv4].known = s.family[UdpIpv6].known = (1u << UdpCounterCount) - 1;
+        s.family[UdpIpv4].value[UdpInDatagrams] = datagrams;
+        s.family[UdpIpv4].value[UdpOutDatagrams] = datagrams;
+        s.family[UdpIpv4].value[UdpNoPorts] = datagrams / (900 * 1024);
+        return true;
+    }
     bool autoScroll() const override { return true; }
-    std::uint32_t intervalMs() const override { return 100; }
+    std::uint64_t clockMs() const override { return nowMs; }
     int secondsOfDay() const override { return 45296; }
 };
 
@@ -67,19 +82,21 @@ int main()
 
     TrafficTable table;
     TMIBIfArray prev;
+    UdpTotals udp;
+    std::uint64_t prevReadMs = 0;
     ScriptedHost host(Interfaces);
     std::vector<double> early, late, last, lastWall;
     last.reserve(MaxWindow);
     lastWall.reserve(MaxWindow);
 
-    updateTrafficTable(table, prev, host, host);
+    updateTrafficTable(table, prev, prevReadMs, udp, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     using Clock = std::chrono::steady_clock;
     for (int t = 1; t < Ticks; ++t) {
         const double cpuStart = threadMicros();
         const auto start = Clock::now();
-        updateTrafficTable(table, prev, host, host);
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         const double cpu = threadMicros() - cpuStart;
         const int rows = table.rowCount() - 1;
@@ -94,7 +111,7 @@ int main()
     }
     const long grown = residentBytes() - before;
     const int rows = table.rowCount() - rowsBefore;
-    if (!table.rates(8, table.rowCount() - 1))
+    if (!table.rates(8, table.rowCount() - 1) || udp.rose(UdpNoPorts) == 0)
         return 1;
 
     std::printf("rows: %d, interfaces: %d, goal bytes per row: %d\n", rows, Interfaces, 8 * Interfaces + 16);

@@ -1,5 +1,8 @@
 #include "app/DisplayCheck.h"
 
+#include "platform/forms/Desktop.h"
+#include "platform/runtime/StandardError.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,8 +12,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,39 +30,10 @@ struct Holding {
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> messages;
     // Libraries below Qt (the Wayland client's) write to descriptor 2
-    // themselves; meanwhile it is a temporary file, and this the real one.
-    int standardError = -1;
-    std::FILE *written = nullptr;
+    // themselves.
+    HeldStandardError standardError;
 };
 Holding g_holding;
-
-void captureStandardError()
-{
-    std::fflush(stderr);
-    g_holding.written = std::tmpfile();
-    g_holding.standardError = g_holding.written ? ::dup(STDERR_FILENO) : -1;
-    if (g_holding.standardError >= 0)
-        ::dup2(::fileno(g_holding.written), STDERR_FILENO);
-}
-
-// Descriptor 2 is the real one again; what was written meanwhile follows
-// unless it is dropped.
-void restoreStandardError(bool passOn)
-{
-    if (g_holding.standardError < 0)
-        return;
-    std::fflush(stderr);
-    ::dup2(g_holding.standardError, STDERR_FILENO);
-    ::close(g_holding.standardError);
-    g_holding.standardError = -1;
-    std::rewind(g_holding.written);
-    char buffer[4096];
-    std::size_t n;
-    while (passOn && (n = std::fread(buffer, 1, sizeof buffer, g_holding.written)) > 0)
-        std::fwrite(buffer, 1, n, stderr);
-    std::fclose(g_holding.written);
-    g_holding.written = nullptr;
-}
 
 std::string variable(const char *name)
 {
@@ -94,7 +66,7 @@ std::string displaySettings()
 
 [[noreturn]] void failStart(const std::string &line)
 {
-    restoreStandardError(false);
+    g_holding.standardError.release(false);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     // The application object is half made; nothing of it is to be torn down.
@@ -106,7 +78,7 @@ std::string displaySettings()
 void release(std::unique_lock<std::mutex> &lock)
 {
     qInstallMessageHandler(g_holding.previous);
-    restoreStandardError(true);
+    g_holding.standardError.release(true);
     std::vector<HeldMessage> messages;
     messages.swap(g_holding.messages);
     lock.unlock();
@@ -131,17 +103,6 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         release(lock);
 }
 
-// Only where Qt's windows go to an X server or a Wayland compositor does a
-// missing variable mean there is nowhere to show them.
-bool needsDisplayVariable()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    return true;
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 DisplayCheck::DisplayCheck(const char *program, int argc, char **argv)
@@ -156,7 +117,7 @@ DisplayCheck::DisplayCheck(const char *program, int argc, char **argv)
     g_holding.program = program;
     g_holding.messages.clear();
     g_holding.previous = qInstallMessageHandler(holdMessage);
-    captureStandardError();
+    g_holding.standardError.hold();
     m_holding = true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/DisplayCheck.h"
 #include "app/FontSubstitutes.h"
-#include "app/MemoryPolicy.h"
+#include "platform/runtime/MemoryPolicy.h"
+
+#include "Version.h"
 
 #include <QGuiApplication>
 
@@ -19,7 +21,7 @@ std::unique_ptr<TApplication> startApplication(int &argc, char **argv, bool chec
     auto app = std::make_unique<TApplication>(argc, argv);
     if (displayCheck)
         displayCheck->done();
-    app->Title = QStringLiteral("Zelvo - UDP Packet counter");
+    app->Title = QStringLiteral(ZELVO_APPLICATION_TITLE);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvo.Zelvo"));
     return app;
 }

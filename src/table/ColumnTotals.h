@@ -23,8 +23,9 @@ struct ColumnTotals {
 // How far a counter of 32 or 64 bits rose between two readings. A counter
 // that wrapped rose by the difference modulo 2^bits; one that went backwards
 // (a difference of 2^(bits-1) or more modulo 2^bits, as when its interface
-// was reset) by nothing.
-template <std::unsigned_integral Counter> constexpr Counter counterRise(Counter current, Counter previous)
+// was reset) by nothing, unlike the packet rate's wrappingDelta
+// (sampling/PacketRate.h), which reads it as wrapped.
+template <std::unsigned_integral Counter> constexpr Counter riseUnlessReset(Counter current, Counter previous)
 {
     const Counter delta = current - previous;
     return delta < (Counter{1} << (std::numeric_limits<Counter>::digits - 1)) ? delta : 0;
@@ -35,12 +36,12 @@ template <std::unsigned_integral Counter> constexpr Counter counterRise(Counter 
 inline void addRises(ColumnTotals &totals, const MIB_IFROW &now, const MIB_IFROW &before, int row)
 {
     const std::uint32_t rises[] = {
-        counterRise(now.dwInOctets, before.dwInOctets),
-        counterRise(now.dwOutOctets, before.dwOutOctets),
-        counterRise(now.dwInDiscards, before.dwInDiscards),
-        counterRise(now.dwOutDiscards, before.dwOutDiscards),
-        counterRise(now.dwInErrors, before.dwInErrors),
-        counterRise(now.dwOutErrors, before.dwOutErrors),
+        riseUnlessReset(now.dwInOctets, before.dwInOctets),
+        riseUnlessReset(now.dwOutOctets, before.dwOutOctets),
+        riseUnlessReset(now.dwInDiscards, before.dwInDiscards),
+        riseUnlessReset(now.dwOutDiscards, before.dwOutDiscards),
+        riseUnlessReset(now.dwInErrors, before.dwInErrors),
+        riseUnlessReset(now.dwOutErrors, before.dwOutErrors),
     };
     totals.bytesIn += rises[0];
     totals.bytesOut += rises[1];

@@ -10,9 +10,6 @@
 #include <stdexcept>
 #include <utility>
 
-// Every interval the window can set must pass the setter.
-static_assert(MaxRefreshIntervalMs <= static_cast<std::int32_t>(TrafficTable::MaxIntervalMs));
-
 namespace {
 constexpr std::uint32_t TimeMask = (1u << TrafficTable::TimeBits) - 1;
 constexpr std::size_t Rows = TrafficTable::RowsPerBlock;
@@ -62,7 +59,7 @@ void TrafficTable::setRates(int col, int row, std::uint32_t inDelta, std::uint32
     checkDataCell(col, row);
     if (col == 0)
         throw GridError(indexOutOfRange());
-    if (intervalMs == 0 || intervalMs > MaxIntervalMs)
+    if (intervalMs == 0)
         throw std::out_of_range("Refresh interval out of range");
     std::uint32_t *r = writableRow(row);
     r[IntervalStream * Rows] = intervalMs;

@@ -43,9 +43,9 @@ public:
     // Row 0.
     void setHeader(int col, std::string text);
     // Rows 1 and below: the time of day the row was added, in seconds since
-    // midnight, and the counter deltas of column col over intervalMs (one
-    // interval per row: the last one given holds for the whole row). An
-    // interval of 0 or above MaxIntervalMs fails.
+    // midnight, and the counter deltas of column col over intervalMs, the
+    // time since the previous reading (one interval per row: the last one
+    // given holds for the whole row). An interval of 0 fails.
     void setTime(int row, int secondsOfDay);
     void setRates(int col, int row, std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs);
     // The packets per second of a rate cell (col, row >= 1); none for a row
@@ -94,9 +94,9 @@ public:
     static constexpr int RowsPerBlock = PackedBlock::Rows;
     // The time of day is kept in 17 bits (86399 < 2^17).
     static constexpr int TimeBits = 17;
-    // The rows hold any 32-bit interval; the setter takes the window's range
-    // with room to spare.
-    static constexpr std::uint32_t MaxIntervalMs = 32767;
+    // The rows hold any 32-bit interval: the time since the previous reading,
+    // which after a suspend may be days.
+    static constexpr std::uint32_t MaxIntervalMs = 0xFFFFFFFFu;
 
 protected:
     void rowCountChanged(int oldCount, int newCount) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 std::string describe(const MIB_IFROW &row)
 {
@@ -39,17 +40,22 @@ void writeRates(TrafficTable &table, const TMIBIfArray &sample, const TMIBIfArra
     for (std::size_t i = 0; i < sample.size(); ++i) {
         const MIB_IFROW &now = sample[i];
         const MIB_IFROW &before = i < prev.size() ? prev[i] : now;
-        table.setRates(static_cast<int>(i) + 1, row, counterDelta(now.dwInUcastPkts, before.dwInUcastPkts),
-                       counterDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
+        table.setRates(static_cast<int>(i) + 1, row, wrappingDelta(now.dwInUcastPkts, before.dwInUcastPkts),
+                       wrappingDelta(now.dwOutUcastPkts, before.dwOutUcastPkts), interval);
         addRises(table.totals(static_cast<int>(i) + 1), now, before, row);
     }
 }
 
 // The sample's rows replace the previous ones position by position; positions
 // beyond the sample keep theirs. A sample at least as long replaces them all,
-// so it is taken whole instead of copied.
-void keepAsPrevious(TMIBIfArray &sample, TMIBIfArray &prev)
+// so it is taken whole instead of copied. The time of the reading goes with
+// its rows; an empty sample replaces nothing, and the next rates are over the
+// time since the rows kept were read.
+void keepAsPrevious(TMIBIfArray &sample, std::uint64_t readMs, TMIBIfArray &prev, std::uint64_t &prevReadMs)
 {
+    if (sample.empty())
+        return;
+    prevReadMs = readMs;
     if (sample.size() >= prev.size())
         prev.swap(sample);
     else
@@ -66,14 +72,25 @@ void resetTrafficTable(TrafficTable &table)
 
 namespace {
 
-TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSource &source,
-                const TableView &view)
+std::string whatFailed(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs, UdpTotals *udp,
+                SampleSource &source, const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
-        UdpStatistics udpReading;
-        const bool udpRead = udp && source.readUdpStatistics(udpReading);
+        const std::uint64_t readMs = source.clockMs();
+        const bool udpRead = udp && source.readUdpStatistics(udp->nextReading());
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -83,30 +100,36 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, UdpTotals *udp, SampleSo
             table.setFixedRows(1);
         const int row = table.rowCount() - 1;
         table.setTime(row, source.secondsOfDay());
-        writeRates(table, sample, prev, source.intervalMs());
-        keepAsPrevious(sample, prev);
+        const std::uint32_t interval = elapsedMs(prevReadMs, readMs);
+        writeRates(table, sample, prev, interval);
+        keepAsPrevious(sample, readMs, prev, prevReadMs);
         if (udp)
-            udp->add(udpRead ? &udpReading : nullptr, row, source.intervalMs());
+            udp->add(udpRead, row, interval);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
         return change;
     } catch (...) {
         resetTrafficTable(table);
+        try {
+            source.tickFailed(whatFailed(std::current_exception()));
+        } catch (...) {
+            // The trace is lost; the failure goes no further.
+        }
         return {};
     }
 }
 
 } // namespace
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, SampleSource &source,
-                              const TableView &view)
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              SampleSource &source, const TableView &view)
 {
-    return tick(table, prev, nullptr, source, view);
+    return tick(table, prev, prevReadMs, nullptr, source, view);
 }
 
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, UdpTotals &udp, SampleSource &source,
-                              const TableView &view)
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              UdpTotals &udp, SampleSource &source, const TableView &view)
 {
-    return tick(table, prev, &udp, source, view);
+    return tick(table, prev, prevReadMs, &udp, source, view);
 }

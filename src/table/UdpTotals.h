@@ -17,25 +17,38 @@
 
 class UdpTotals {
 public:
-    // The reading the first row's rise is taken from (the one at start);
-    // null when that reading failed.
-    void setBaseline(const UdpStatistics *reading);
+    // Where the next reading goes: the tick reads into it, then says with
+    // setBaseline() or add() whether that reading succeeded. (The two
+    // readings the totals compare live here, so a tick copies none.)
+    UdpStatistics &nextReading() { return m_readings[1 - m_previous]; }
 
-    // Adds what rose from the previous reading to `reading` (null: it failed),
-    // for data row `row`, whose interval is intervalMs.
-    void add(const UdpStatistics *reading, int row, std::uint32_t intervalMs);
+    // The next reading is the one the first row's rise is taken from (the
+    // one at start); `read` false when it failed.
+    void setBaseline(bool read);
+
+    // Adds what rose from the previous reading to the next one (`read`
+    // false: it failed), for data row `row`, whose interval is intervalMs.
+    void add(bool read, int row, std::uint64_t intervalMs);
+
+    // The same with a reading given (null: it failed).
+    void setBaseline(const UdpStatistics *reading) { setBaseline(take(reading)); }
+    void add(const UdpStatistics *reading, int row, std::uint64_t intervalMs)
+    {
+        add(take(reading), row, intervalMs);
+    }
 
     // What counter c of family f rose by; and of both families together.
     std::uint64_t rose(UdpFamily f, UdpCounter c) const { return m_rose[f][c]; }
     std::uint64_t rose(UdpCounter c) const { return m_rose[UdpIpv4][c] + m_rose[UdpIpv6][c]; }
-    // The last data row in which counter c rose, in either family; 0: none.
+    // The last data row in which loss counter c rose, in either family; 0:
+    // none (and for the datagrams received and sent, which are no losses).
     int lastRiseRow(UdpCounter c) const { return m_lastRiseRow[c]; }
     // The sum of the rows' intervals.
     std::uint64_t spanMs() const { return m_spanMs; }
     // Whether the system keeps counter c for family f, as the last good
     // reading said; a family it keeps nothing of is not on this host.
-    bool keeps(UdpFamily f, UdpCounter c) const { return m_previous.family[f].keeps(c); }
-    bool hasFamily(UdpFamily f) const { return m_previous.family[f].known != 0; }
+    bool keeps(UdpFamily f, UdpCounter c) const { return previous().family[f].keeps(c); }
+    bool hasFamily(UdpFamily f) const { return previous().family[f].known != 0; }
     // False when the last reading failed, or none succeeded yet: the totals
     // do not say what the host counted.
     bool available() const { return m_available; }
@@ -43,10 +56,20 @@ public:
     bool anyLoss() const;
 
 private:
+    template <typename Counter> void addRises(const UdpStatistics &now, int row);
+    const UdpStatistics &previous() const { return m_readings[m_previous]; }
+    bool take(const UdpStatistics *reading)
+    {
+        if (reading)
+            nextReading() = *reading;
+        return reading != nullptr;
+    }
+
     std::array<UdpFamilyCounters::Counts, UdpFamilyCount> m_rose{};
     std::array<int, UdpCounterCount> m_lastRiseRow{};
     std::uint64_t m_spanMs = 0;
-    UdpStatistics m_previous;
+    std::array<UdpStatistics, 2> m_readings{};
+    int m_previous = 0; // the index of the last good reading in m_readings
     bool m_havePrevious = false;
     bool m_available = false;
 };

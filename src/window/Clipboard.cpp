@@ -1,6 +1,6 @@
 #include "window/Clipboard.h"
 
-#include "app/MemoryPolicy.h"
+#include "platform/runtime/MemoryPolicy.h"
 
 #include <QClipboard>
 #include <QCursor>

@@ -270,7 +270,7 @@ void ColumnTip::compute()
         width = std::max(width, plot.width());
         for (const QString &line : figuresText().split('\n'))
             width = std::max(width, fm.horizontalAdvance(line));
-        height += Gap + plot.height() + fm.height() + Gap + FigureLines * fm.height();
+        height += Gap + plot.height() + fm.height() + Gap + figuresHeight(fm);
     }
     for (const std::string &line : m_udpLines.lines) {
         width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
@@ -280,6 +280,13 @@ void ColumnTip::compute()
         height += Gap;
     resize(width + 2 * Margin, height + 2 * Margin);
     update();
+}
+
+// The figures' lines as drawn: a multi-line text puts each line a line
+// spacing (the height and the font's leading) below the one before.
+int ColumnTip::figuresHeight(const QFontMetrics &fm)
+{
+    return (FigureLines - 1) * fm.lineSpacing() + fm.height();
 }
 
 QString ColumnTip::figuresText() const
@@ -375,7 +382,7 @@ void ColumnTip::paintFigures(QPainter &p, int top) const
 {
     const QFontMetrics fm(font());
     const int width = this->width() - 2 * Margin;
-    p.drawText(QRect(Margin, top, width, (FigureLines - 1) * fm.height()), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(QRect(Margin, top, width, (FigureLines - 1) * fm.lineSpacing()), Qt::AlignLeft | Qt::AlignTop,
                packetsText() + '\n' + bytesText());
     if (m_totals.anyLoss())
         p.setPen(AccentColour);

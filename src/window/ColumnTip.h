@@ -56,6 +56,7 @@ private:
     void compute();
     void follow();
     QSize plotSize() const;
+    static int figuresHeight(const QFontMetrics &fm);
     void paintPlot(QPainter &p, const QRect &area) const;
     void paintFigures(QPainter &p, int top) const;
     QString packetsText() const;

@@ -18,7 +18,8 @@ Orca and the program, activates the window, then checks that Orca
 - says nothing while ten and more rows come in at 100 ms,
 - reads the header tip that F2 opens, its interface and its figures, and the
   next one's on F2 again, and nothing while it stays open or when Escape
-  closes it,
+  closes it; after the last interface's, the tip of "Time" with the host's
+  UDP,
 - after Ctrl+L, Home and Auto scroll off, reads the first row whole on Home,
 - names the hidden renderer's tab stop, where the grid's window-wide keys
   work as well,
@@ -311,6 +312,18 @@ try:
     rows = cells.nRows
     wait(lambda: cells.nRows >= rows + 5)
     check(f"Escape closes the tip silently ({speech.since()})", speech.since() == [])
+
+    # F2 after the last interface: the tip of "Time", the host's UDP.
+    for name in headers[1:]:
+        speech.mark()
+        keys("F2")
+        speech.wait_for(f"^tool tip {name}")
+    speech.mark()
+    keys("F2")
+    said = speech.wait_for(r"^tool tip Time\. UDP on this host, IPv4 and IPv6, from .* Received: \d+ datagrams"
+                           r".* Sent: \d+ datagrams.* (no UDP datagram lost|No port: \d+)")
+    check(f"F2 after the last interface: the host's UDP in the tip of Time ({speech.since()})", said is not None)
+    keys("Escape")
 
     # Cleared at 100 ms with Auto scroll on, Home while the rows come back,
     # then Auto scroll off: the first row reads whole, its time and every rate.

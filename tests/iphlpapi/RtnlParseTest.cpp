@@ -119,6 +119,35 @@ TEST(RtnlStatsDump, LinkWithoutStats64KeepsItsPlaceWithZeroCounters)
     EXPECT_EQ(out[2].rxPackets, 30u);
 }
 
+// The next reading keeps such a link's previous counters, so that its rates
+// show no fall to zero and no spike after; a link new in it keeps its zeros.
+TEST(RtnlStatsDump, LinkWithoutStats64KeepsItsPreviousCounters)
+{
+    NetlinkBytes first;
+    addStats(first, 1, statsWith(10, 11, 0));
+    addStats(first, 2, statsWith(20, 21, 0));
+    first.done();
+    std::vector<rtnl::LinkCounters> before;
+    ASSERT_EQ(rtnl::parseStatsPart(first.bytes(), expect, before), PartStatus::Done);
+
+    NetlinkBytes second;
+    addStats(second, 1, statsWith(15, 16, 0));
+    second.message(RTM_NEWSTATS, NLM_F_MULTI).value(statsHeader(2));
+    second.message(RTM_NEWSTATS, NLM_F_MULTI).value(statsHeader(4));
+    second.done();
+    std::vector<rtnl::LinkCounters> now;
+    ASSERT_EQ(rtnl::parseStatsPart(second.bytes(), expect, now), PartStatus::Done);
+    rtnl::keepCountersOfLinksWithoutStats(now, before);
+
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0].rxPackets, 15u) << "a link with its statistics reads them";
+    EXPECT_EQ(now[1].index, 2u);
+    EXPECT_EQ(now[1].rxPackets, 20u);
+    EXPECT_EQ(now[1].txPackets, 21u);
+    EXPECT_EQ(now[2].index, 4u);
+    EXPECT_EQ(now[2].rxPackets, 0u) << "nothing to keep for a new link";
+}
+
 TEST(RtnlStatsDump, AcceptsLongerAndShorterStatsRecordsOfOtherKernels)
 {
     // A newer kernel's record with more fields, and an older one that ends

@@ -180,6 +180,64 @@ TEST(ReadInterfaceTable, RowCountBeyondTheBufferGivesAnEmptySample)
     }
 }
 
+// A failed reading is counted by its kind and reported with the call and its
+// error code (or the row count that did not fit); a good or empty one is not.
+TEST(ReadInterfaceTable, FailuresAreCountedByKindWithTheCallAndItsCode)
+{
+    const struct {
+        const char *name;
+        Script script;
+        ReadFailure kind;
+        long long code;
+        const char *call;
+    } cases[] = {
+        {"refused at once", {31, 3, 3}, ReadFailure::SizeCall, 31, "GetIfTable(nullptr, size 0)"},
+        {"first call succeeds without a buffer",
+         {NO_ERROR, 3, 3},
+         ReadFailure::SizeCall,
+         0,
+         "GetIfTable(nullptr, size 0)"},
+        {"second call fails",
+         {ERROR_INSUFFICIENT_BUFFER, 3, 3, 31},
+         ReadFailure::RowsCall,
+         31,
+         "GetIfTable(table, size 2584)"},
+        {"grows between the calls",
+         {ERROR_INSUFFICIENT_BUFFER, 3, 4},
+         ReadFailure::RowsCall,
+         122,
+         "GetIfTable(table, size 2584)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FailureReport> reports;
+        ReadFailures failures([&](const FailureReport &r) { reports.push_back(r); });
+        for (int reading = 0; reading < 2; ++reading) {
+            g_script = c.script;
+            TMIBIfArray sample;
+            ReadInterfaceTable(sample, scriptedGetIfTable, &failures);
+        }
+        EXPECT_EQ(failures.count(c.kind), 2u);
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].call, c.call);
+        EXPECT_EQ(reports[0].code, c.code);
+        EXPECT_EQ(reports[1].count, 2u);
+    }
+
+    g_claimedRows = 2;
+    ReadFailures failures;
+    TMIBIfArray overclaimed;
+    ReadInterfaceTable(overclaimed, overclaimingGetIfTable, &failures);
+    EXPECT_EQ(failures.count(ReadFailure::RowCount), 1u);
+    for (const Script &good :
+         {Script{ERROR_INSUFFICIENT_BUFFER, 3, 3}, Script{ERROR_INSUFFICIENT_BUFFER, 0, 0}}) {
+        g_script = good;
+        TMIBIfArray sample;
+        ReadInterfaceTable(sample, scriptedGetIfTable, &failures);
+    }
+    EXPECT_EQ(failures.count(ReadFailure::SizeCall) + failures.count(ReadFailure::RowsCall), 0u);
+}
+
 TEST(ReadInterfaceTable, OutOfMemoryThrowsAndLeavesTheSampleEmpty)
 {
     g_script = {ERROR_INSUFFICIENT_BUFFER, 3, 3};

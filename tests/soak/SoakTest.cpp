@@ -225,14 +225,15 @@ DWORD scriptedGetIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 
 // Suspending the redraw, the fit and the repaint are the window's, around the
 // tick (see RedrawSuspension); the tick says what they are due for.
-enum class Step { None, Read, Time, Interval, AutoScroll, OutOfMemory };
+enum class Step { None, Read, Time, Clock, AutoScroll, OutOfMemory };
 
 // The window as the tick sees it, with at most one scripted failure per tick.
 struct SoakHost : SampleSource, TableView {
     Source &source;
     Step failAt = Step::None;
     bool scroll = true;
-    std::uint32_t interval = 1000;
+    std::uint64_t now = 0;        // on the clock that counts suspended time
+    std::uint64_t elapsed = 1000; // from the reading before to the next one
     int seconds = 0;
     bool failed = false;
 
@@ -247,14 +248,12 @@ struct SoakHost : SampleSource, TableView {
     }
     void readSample(TMIBIfArray &sample) override
     {
+        now += elapsed;
         ReadInterfaceTable(sample, scriptedGetIfTable);
         fail(Step::Read);
     }
     bool autoScroll() const override { return const_cast<SoakHost *>(this)->fail(Step::AutoScroll), scroll; }
-    std::uint32_t intervalMs() const override
-    {
-        return const_cast<SoakHost *>(this)->fail(Step::Interval), interval;
-    }
+    std::uint64_t clockMs() const override { return const_cast<SoakHost *>(this)->fail(Step::Clock), now; }
     int secondsOfDay() const override { return const_cast<SoakHost *>(this)->fail(Step::Time), seconds; }
 };
 
@@ -274,7 +273,7 @@ std::string shown(const TrafficTable &table, int col, int row)
     return "in " + std::to_string(rates->in) + ", out " + std::to_string(rates->out);
 }
 
-std::string expectedRates(std::uint32_t inDelta, std::uint32_t outDelta, std::uint32_t intervalMs)
+std::string expectedRates(std::uint32_t inDelta, std::uint32_t outDelta, std::uint64_t intervalMs)
 {
     char text[96];
     std::snprintf(text, sizeof text, "in %llu, out %llu",
@@ -307,6 +306,7 @@ protected:
     SoakHost host{source};
     TrafficTable table;
     TMIBIfArray prev;
+    std::uint64_t prevReadMs = 0;
     std::vector<KeptCell> kept;
     std::uint64_t ticks = 0, goodTicks = 0, failedTicks = 0, rebuilds = 0, clears = 0;
 
@@ -325,9 +325,21 @@ protected:
                     static_cast<unsigned long long>(rebuilds), static_cast<unsigned long long>(clears));
     }
 
+    // The time from one reading to the next: an interval, now and then late,
+    // the same instant, or a suspend of up to two days.
+    std::uint64_t nextGap()
+    {
+        if (source.chance(0.001))
+            return 0;
+        if (source.chance(0.002))
+            return source.below(2ull * 24 * 3600 * 1000);
+        return 100 + source.below(9901) + (source.chance(0.1) ? source.below(5000) : 0);
+    }
+
     struct BeforeTick {
         int cols, rows, row;
         TMIBIfArray prev;
+        std::uint64_t prevReadMs;
     };
 
     // One tick with its checks; stops the test at the first broken invariant.
@@ -335,7 +347,7 @@ protected:
     {
         ++ticks;
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", tick " << ticks);
-        const BeforeTick before{table.colCount(), table.rowCount(), table.row(), prev};
+        const BeforeTick before{table.colCount(), table.rowCount(), table.row(), prev, prevReadMs};
         bool failed = false;
         TickChange change;
         ASSERT_NO_FATAL_FAILURE(runTick(failAt, allocFault, sticky, failed, change));
@@ -378,7 +390,7 @@ protected:
         if (allocFault > 0)
             g_alloc = {true, sticky, allocFault, false};
         try {
-            change = updateTrafficTable(table, prev, host, host);
+            change = updateTrafficTable(table, prev, prevReadMs, host, host);
         } catch (...) {
             g_alloc = {};
             FAIL() << "a failure escaped the tick";
@@ -399,11 +411,16 @@ protected:
         ASSERT_LE(change.repaintFrom(), table.rowCount() - 1) << "the new row not repainted";
     }
 
-    // Every position of the previous sample is the old row or the new one.
+    // Every position of the previous sample is the old row or the new one;
+    // its time is that of the reading its rows came from.
     void checkPreviousSample(const BeforeTick &before, bool failed)
     {
         const TMIBIfArray &s = source.delivered;
         const std::size_t n = s.size();
+        if (!failed) {
+            ASSERT_EQ(prevReadMs, n ? host.now : before.prevReadMs);
+        }
+        ASSERT_TRUE(prevReadMs == before.prevReadMs || prevReadMs == host.now);
         ASSERT_LE(prev.size(), std::max(before.prev.size(), n));
         for (std::size_t i = 0; i < prev.size(); ++i) {
             const bool fromNew = i < n && sameRow(prev[i], s[i]);
@@ -441,7 +458,8 @@ protected:
             const MIB_IFROW &old = i < before.prev.size() ? before.prev[i] : s[i];
             ASSERT_EQ(shown(table, static_cast<int>(i) + 1, row),
                       expectedRates(s[i].dwInUcastPkts - old.dwInUcastPkts,
-                                    s[i].dwOutUcastPkts - old.dwOutUcastPkts, host.interval))
+                                    s[i].dwOutUcastPkts - old.dwOutUcastPkts,
+                                    elapsedMs(before.prevReadMs, host.now)))
                 << "column " << i + 1;
         }
     }
@@ -473,7 +491,7 @@ constexpr std::uint64_t DefaultTicks = 10000000;
 TEST_F(Soak, ScriptedSourceFailuresAndClears)
 {
     const std::uint64_t total = envNumber("ZELVO_SOAK_TICKS", DefaultTicks);
-    static constexpr Step steps[] = {Step::Read, Step::Time, Step::Interval, Step::AutoScroll,
+    static constexpr Step steps[] = {Step::Read, Step::Time, Step::Clock, Step::AutoScroll,
                                      Step::OutOfMemory};
     source.resize(source.randomCount());
     // What the process holds must stay within the table's storage now plus
@@ -494,7 +512,7 @@ TEST_F(Soak, ScriptedSourceFailuresAndClears)
         }
         source.advance();
         host.scroll = !source.chance(0.1);
-        host.interval = 100 + static_cast<std::uint32_t>(source.below(9901));
+        host.elapsed = nextGap();
         host.seconds = static_cast<int>(source.below(86400));
         Step failAt = Step::None;
         long allocFault = 0;

@@ -5,6 +5,7 @@
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/RedrawSuspension.h"
 #include "platform/stringgrid/StringGridAccessible.h"
+#include "support/Offscreen.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -737,8 +738,7 @@ TEST_F(GridTest, ScrollBarRepaintsOnlyWhenItsPartsMove)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessNamed();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,4 +1,5 @@
 #include "support/GuiTestSupport.h"
+#include "support/Offscreen.h"
 
 #include <QApplication>
 #include <cmath>
@@ -30,10 +31,7 @@ QRect pixelBounds(const QImage &image, const std::function<bool(QRgb)> &accept, 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // These tests paint into images only. CTest runs them offscreen; so does
-    // listing them for discovery, which gets no environment of its own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessNamed();    // these tests paint into images only
     QApplication app(argc, argv); // some tests paint real windows
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for tests that paint: an image of a given resolution and questions
-// about its pixels. The tests' main (GuiTestMain.cpp) provides the
+// about its pixels. The tests' main (GuiTestSupport.cpp) provides the
 // application object that fonts and windows need.
 
 #include <QColor>

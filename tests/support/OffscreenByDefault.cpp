@@ -3,14 +3,12 @@
 // that CTest's environment asks for is set here, before main makes the
 // application, unless the Windows environment names another.
 
-#include <QByteArray>
-#include <QtGlobal>
+#include "Offscreen.h"
 
 namespace {
 
 const bool offscreenByDefault = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    useOffscreenUnlessNamed();
     return true;
 }();
 

@@ -2,16 +2,13 @@
 // the offscreen platform unless the environment names another.
 
 #include "app/Startup.h"
-
-#include <QtGlobal>
+#include "support/Offscreen.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    // Also when CTest lists the tests, which it does without their environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessNamed();
     const auto app = startApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,9 +1,11 @@
 #include "table/TrafficTick.h"
 
 #include "sampling/PacketRate.h"
+#include "table/ColumnPlot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -31,15 +33,16 @@ MIB_IFROW makeRow(const std::string &descr, DWORD in, DWORD out)
     return row;
 }
 
-enum class Step { None, Read, Time, Interval, AutoScroll };
+enum class Step { None, Read, Time, Clock, AutoScroll };
 
-// The window as the tick sees it: scripted samples, a fixed clock, and a
-// failure at a chosen step.
+// The window as the tick sees it: scripted samples, each read `elapsed` ms
+// after the one before, a fixed time of day, and a failure at a chosen step.
 struct FakeHost : SampleSource, TableView {
     std::deque<TMIBIfArray> samples;
     Step failAt = Step::None;
     bool scroll = true;
-    std::uint32_t interval = 1000;
+    std::uint64_t now = 0; // on the clock that counts suspended time
+    std::uint64_t elapsed = 1000;
     int seconds = 12 * 3600 + 34 * 60 + 56;
 
     void fail(Step s) const
@@ -50,20 +53,24 @@ struct FakeHost : SampleSource, TableView {
     void readSample(TMIBIfArray &sample) override
     {
         fail(Step::Read);
+        now += elapsed;
         if (!samples.empty()) {
             sample = samples.front();
             samples.pop_front();
         }
     }
     bool autoScroll() const override { return fail(Step::AutoScroll), scroll; }
-    std::uint32_t intervalMs() const override { return fail(Step::Interval), interval; }
+    std::uint64_t clockMs() const override { return fail(Step::Clock), now; }
     int secondsOfDay() const override { return fail(Step::Time), seconds; }
+    void tickFailed(const std::string &what) override { failures.push_back(what); }
+    std::vector<std::string> failures; // what the failed ticks said
 };
 
 class Tick : public ::testing::Test {
 protected:
     TrafficTable table;
     TMIBIfArray prev;
+    std::uint64_t prevReadMs = 0; // the fake clock starts there
     FakeHost host;
     TickChange change;
     int rebuilds = 0; // ticks after which the column fit was due
@@ -71,7 +78,7 @@ protected:
     void tick(TMIBIfArray sample)
     {
         host.samples.push_back(std::move(sample));
-        change = updateTrafficTable(table, prev, host, host);
+        change = updateTrafficTable(table, prev, prevReadMs, host, host);
         rebuilds += change.columnsRebuilt;
     }
     static TMIBIfArray three(DWORD in = 100, DWORD out = 200)
@@ -127,11 +134,11 @@ TEST_F(Tick, FirstTickWithThreeInterfaces)
     EXPECT_EQ(prev[0].dwInUcastPkts, 600u) << "the sample becomes the previous one";
 }
 
-TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
+TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheTimeBetweenReadings)
 {
     prev = three(0, 0);
     tick(three(100, 100));
-    host.interval = 250;
+    host.elapsed = 250;
     tick(three(600, 100));
     expectShape(4, 3, 1);
     EXPECT_EQ(rebuilds, 1) << "same column count: no rebuild";
@@ -141,40 +148,128 @@ TEST_F(Tick, RowsGrowWithoutRebuildAndRatesUseTheInterval)
     EXPECT_EQ(table.row(), 2);
 }
 
-// The cells of a tick show what PacketRate gives for the same two readings:
-// counters that wrap, run backwards, or burst beyond 32 bits of rate.
+// The cells of a tick show the packet rate of the two readings: counters
+// that wrap, run backwards (read as wrapped), or burst beyond 32 bits of rate.
+// The out counter runs the other way: from current to previous.
 TEST_F(Tick, CellsShowThePacketRateOfTheTwoReadings)
 {
     const struct {
         DWORD previous, current;
         std::uint32_t interval;
+        std::uint64_t in, out;
     } cases[] = {
-        {100, 600, 1000}, {4294967000u, 296, 1000}, {1000, 0, 1000}, {0, 4294967295u, 100}, {0, 9, 10000},
+        {100, 600, 1000, 500, 4294966796u}, {4294967000u, 296, 1000, 592, 4294966704u},
+        {1000, 0, 1000, 4294966296u, 1000}, {0, 4294967295u, 100, 42949672950u, 10},
+        {0, 9, 10000, 0, 429496728},
     };
     for (const auto &c : cases) {
         prev = {makeRow("eth0", c.previous, c.current)};
-        host.interval = c.interval;
+        prevReadMs = host.now;
+        host.elapsed = c.interval;
         tick({makeRow("eth0", c.current, c.previous)});
-        EXPECT_EQ(ratesOf(table, 1, table.rowCount() - 1),
-                  rates(PacketRate(c.current, c.previous, c.interval),
-                        PacketRate(c.previous, c.current, c.interval)))
+        EXPECT_EQ(ratesOf(table, 1, table.rowCount() - 1), rates(c.in, c.out))
             << c.current << " after " << c.previous << " over " << c.interval << " ms";
     }
 }
 
-// The interval shares its word with the time of day: one that does not fit
-// fails instead of overwriting the time.
-TEST(TrafficTable, IntervalOutsideItsBitsFails)
+// Readings at the given gaps, whatever the timer was set to, of a counter
+// that rises 3000 packets a second in and 1000 out (and wraps on the way):
+// every row shows those rates over its own gap, and the column's figures hold
+// every packet over the whole time. A gap of 0 (the clock read the same
+// instant twice) counts no packets, over 1 ms.
+TEST(TickClock, RatesAreOverTheTimeSinceThePreviousReading)
+{
+    constexpr std::uint64_t Hour = 3600 * 1000;
+    const struct {
+        const char *what;
+        std::vector<std::uint64_t> gaps;
+    } cases[] = {
+        {"steady 1000 ms", {1000, 1000, 1000}},
+        {"steady 100 ms", {100, 100, 100, 100}},
+        {"1000 to 100 ms, typed 300 ms into a countdown", {1000, 1000, 400, 100, 100}},
+        {"100 to 1000 ms, typed 60 ms into a countdown", {100, 100, 1060, 1000}},
+        {"a tick 40 % late", {1000, 1400, 1000}},
+        {"a one-hour suspend", {1000, Hour, 1000}},
+        {"gaps past 2^15 ms, and two days", {32767, 32768, 40000, 100, 2 * 24 * Hour, 100}},
+        {"the same instant twice", {1000, 0, 1000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficTable table;
+        FakeHost host;
+        host.now = 5 * Hour;
+        std::uint64_t prevReadMs = host.now;
+        DWORD in = 0xFFFFF000u, out = 0;
+        TMIBIfArray prev = {makeRow("eth0", in, out)};
+        std::uint64_t packetsIn = 0, span = 0;
+        for (const std::uint64_t gap : c.gaps) {
+            in += static_cast<DWORD>(3 * gap);
+            out += static_cast<DWORD>(gap);
+            packetsIn += 3 * gap;
+            span += std::max<std::uint64_t>(gap, 1);
+            host.elapsed = gap;
+            host.samples.push_back({makeRow("eth0", in, out)});
+            updateTrafficTable(table, prev, prevReadMs, host, host);
+            const int row = table.rowCount() - 1;
+            EXPECT_EQ(table.intervalMs(row), std::max<std::uint64_t>(gap, 1)) << "row " << row;
+            EXPECT_EQ(ratesOf(table, 1, row), gap ? rates(3000, 1000) : rates(0, 0)) << "row " << row;
+        }
+        const ColumnFigures f = columnFigures(table, 1);
+        EXPECT_EQ(f.rows, static_cast<int>(c.gaps.size()));
+        EXPECT_EQ(f.peakIn, 3000u) << "no row above the true rate";
+        EXPECT_EQ(f.totalIn, packetsIn);
+        EXPECT_EQ(f.totalOut, packetsIn / 3);
+        EXPECT_EQ(f.spanMs, span);
+        if (span == packetsIn / 3) {
+            EXPECT_EQ(f.averageIn(), 3000.0);
+        }
+    }
+}
+
+// After a failed (empty) reading the rows kept are those of the last good
+// one, and the next rates are over the time since they were read.
+TEST_F(Tick, AfterAnEmptyReadingRatesAreOverTheTimeSinceTheRowsKept)
+{
+    prev = three(0, 0);
+    tick(three(100, 100));
+    tick({});
+    tick(three(300, 500));
+    EXPECT_EQ(table.intervalMs(1), 2000u);
+    EXPECT_EQ(ratesOf(table, 1, 1), rates(100, 200));
+}
+
+// A row keeps any interval but 0 beside its time of day.
+TEST(TrafficTable, IntervalOfZeroFailsAndTheLongestKeepsTheTime)
 {
     TrafficTable t;
     t.setColCount(2);
     t.setRowCount(2);
     t.setTime(1, 86399);
     EXPECT_THROW(t.setRates(1, 1, 1, 1, 0), std::out_of_range);
-    EXPECT_THROW(t.setRates(1, 1, 1, 1, TrafficTable::MaxIntervalMs + 1), std::out_of_range);
-    t.setRates(1, 1, 1000, 0, TrafficTable::MaxIntervalMs);
-    EXPECT_EQ(ratesOf(t, 1, 1), rates(30, 0));
+    t.setRates(1, 1, 0xFFFFFFFFu, 0, TrafficTable::MaxIntervalMs);
+    EXPECT_EQ(ratesOf(t, 1, 1), rates(1000, 0));
+    EXPECT_EQ(t.intervalMs(1), TrafficTable::MaxIntervalMs);
     EXPECT_EQ(t.cell(0, 1), "23:59:59");
+}
+
+// A row's interval is the time between its two readings, at least 1 ms and at
+// most the longest a row holds.
+TEST(TickClock, ElapsedBetweenTwoReadings)
+{
+    constexpr std::uint64_t Max = TrafficTable::MaxIntervalMs;
+    const struct {
+        std::uint64_t before, now;
+        std::uint32_t elapsed;
+    } cases[] = {
+        {5000, 6000, 1000},
+        {5000, 5000, 1},
+        {5000, 4000, 1},
+        {0, Max, TrafficTable::MaxIntervalMs},
+        {0, Max + 1, TrafficTable::MaxIntervalMs},
+        {1, 1ull << 40, TrafficTable::MaxIntervalMs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(elapsedMs(c.before, c.now), c.elapsed) << c.before << " to " << c.now;
 }
 
 TEST_F(Tick, EmptySampleAfterThreeRebuildsToTheTimeColumn)
@@ -309,10 +404,11 @@ TEST_F(Tick, ColumnTotalsSinceTheRowsBegan)
     for (const auto &c : cases) {
         TrafficTable t;
         TMIBIfArray p = {rowWith({}), makeRow("lo", 0, 0)};
+        std::uint64_t pRead = 0;
         FakeHost h;
         const auto tickWith = [&](TMIBIfArray sample) {
             h.samples.push_back(std::move(sample));
-            updateTrafficTable(t, p, h, h);
+            updateTrafficTable(t, p, pRead, h, h);
         };
         for (const auto &[before, counters] : c.ticks) {
             TMIBIfArray sample = {rowWith(counters), makeRow("lo", 0, 0)};
@@ -340,25 +436,27 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
 {
     // Suspending and resuming the redraw and the fit are the window's, around
     // the tick (see RedrawSuspension).
-    for (Step step : {Step::Read, Step::Time, Step::Interval, Step::AutoScroll}) {
+    for (Step step : {Step::Read, Step::Time, Step::Clock, Step::AutoScroll}) {
         SCOPED_TRACE(static_cast<int>(step));
         TrafficTable t;
         TMIBIfArray p = three();
+        std::uint64_t pRead = 0;
         FakeHost h;
         h.samples = {three(), three(), three()};
-        updateTrafficTable(t, p, h, h); // a good table first
+        updateTrafficTable(t, p, pRead, h, h); // a good table first
         t.setColWidth(1, 0);
         h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild
         h.failAt = step;
-        const TickChange failed = updateTrafficTable(t, p, h, h);
+        const TickChange failed = updateTrafficTable(t, p, pRead, h, h);
         EXPECT_EQ(t.colCount(), 1);
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
         EXPECT_EQ(failed.repaintFrom(), 0) << "the reset repaints everything";
+        EXPECT_EQ(h.failures, std::vector<std::string>{"scripted failure"}) << "the failure leaves a trace";
 
         h.failAt = Step::None;
         h.samples = {three()};
-        updateTrafficTable(t, p, h, h); // the next good tick rebuilds
+        updateTrafficTable(t, p, pRead, h, h); // the next good tick rebuilds
         EXPECT_EQ(t.colCount(), 4);
         EXPECT_EQ(t.rowCount(), 2);
         EXPECT_EQ(t.cell(0, 0), "Time");

@@ -1,6 +1,7 @@
 // The host's UDP totals as the tick keeps them, and the Time column's tip
 // text made of them.
 
+#include "table/ColumnPlot.h"
 #include "table/TrafficTick.h"
 #include "table/UdpFigures.h"
 
@@ -43,15 +44,17 @@ UdpFamilyCounters::Counts noPorts(std::uint64_t n)
     return c;
 }
 
-// Scripted interface rows (one interface) and UDP readings; nullopt is a
-// failed reading. A tick can be made to fail.
+// Scripted interface rows (one interface, read 500 ms apart) and UDP
+// readings; nullopt is a failed reading. A tick can be made to fail.
 struct Host : SampleSource, TableView {
     std::deque<std::optional<Reading>> readings;
     bool failTick = false;
     int seconds = 12 * 3600;
+    std::uint64_t now = 0;
 
     void readSample(TMIBIfArray &sample) override
     {
+        now += 500;
         MIB_IFROW row{};
         std::memcpy(row.bDescr, "eth0", 4);
         sample = {row};
@@ -65,7 +68,7 @@ struct Host : SampleSource, TableView {
         return r.has_value();
     }
     bool autoScroll() const override { return true; }
-    std::uint32_t intervalMs() const override { return 500; }
+    std::uint64_t clockMs() const override { return now; }
     int secondsOfDay() const override
     {
         if (failTick)
@@ -79,6 +82,7 @@ enum class Before { Nothing, Clear, Rebuild, FailedTick };
 struct Ticked {
     TrafficTable table;
     TMIBIfArray prev;
+    std::uint64_t prevReadMs = 0;
     UdpTotals udp;
     Host host;
 
@@ -96,11 +100,11 @@ struct Ticked {
         if (before == Before::FailedTick) {
             host.failTick = true;
             host.readings.push_back(r);
-            updateTrafficTable(table, prev, udp, host, host);
+            updateTrafficTable(table, prev, prevReadMs, udp, host, host);
             host.failTick = false;
         }
         host.readings.push_back(r);
-        updateTrafficTable(table, prev, udp, host, host);
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         host.seconds += 1;
     }
 };
@@ -174,7 +178,9 @@ TEST(UdpTotals, RiseSinceTheRowsBegan)
         EXPECT_EQ(t.udp.rose(UdpIpv4, UdpNoPorts), c.noPorts) << c.what;
         EXPECT_EQ(t.udp.lastRiseRow(UdpNoPorts), c.lastRiseRow) << c.what;
         EXPECT_EQ(t.udp.available(), c.available) << c.what;
-        EXPECT_EQ(t.udp.spanMs(), 500u * static_cast<unsigned>(t.table.rowCount() - 1)) << c.what;
+        // The time the rows span, 500 ms a row; a row after a failed tick
+        // covers that tick's time too.
+        EXPECT_EQ(t.udp.spanMs(), columnFigures(t.table, 1).spanMs) << c.what;
     }
 }
 

@@ -58,12 +58,18 @@ constexpr std::uint32_t Four =
     1u << UdpInDatagrams | 1u << UdpNoPorts | 1u << UdpInErrors | 1u << UdpOutDatagrams;
 constexpr std::uint32_t Seven = Four | 1u << UdpRcvbufErrors | 1u << UdpSndbufErrors | 1u << UdpInCsumErrors;
 
-UdpFamilyCounters counters(std::array<std::uint64_t, UdpCounterCount> value, std::uint32_t known)
+// The figures in the order of the kernel's columns: InDatagrams NoPorts
+// InErrors OutDatagrams RcvbufErrors SndbufErrors InCsumErrors.
+UdpFamilyCounters counters(std::array<std::uint64_t, UdpCounterCount> kernelOrder, std::uint32_t known)
 {
-    for (int c = 0; c < UdpCounterCount; ++c)
-        if (!(known & (1u << c)))
-            value[static_cast<std::size_t>(c)] = 0;
-    return UdpFamilyCounters{value, known};
+    constexpr UdpCounter Order[] = {UdpInDatagrams,  UdpNoPorts,      UdpInErrors,    UdpOutDatagrams,
+                                    UdpRcvbufErrors, UdpSndbufErrors, UdpInCsumErrors};
+    UdpFamilyCounters out;
+    out.known = known;
+    for (std::size_t i = 0; i < std::size(Order); ++i)
+        if (known & (1u << Order[i]))
+            out.value[Order[i]] = kernelOrder[i];
+    return out;
 }
 
 struct Case {

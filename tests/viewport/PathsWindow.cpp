@@ -25,6 +25,7 @@
 #include "app/Startup.h"
 #include "myForm.h"
 #include "platform/stringgrid/StringGrid.h"
+#include "support/TickedWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,8 @@ DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 
 class Side {
 public:
-    Side() : m_form(scriptedTable), m_connection(x11Connection())
+    // Both sides read a second apart, so that their rows show the same rates.
+    Side() : m_form(scriptedTable, secondsApart), m_connection(x11Connection())
     {
         m_form.timer->stop();
         m_form.show();

@@ -7,6 +7,8 @@
 #include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
 #include "platform/stringgrid/StringGridAccessible.h"
+#include "support/ScriptedIfTable.h"
+#include "support/TickedWindow.h"
 #include "window/ColumnTip.h"
 
 #include <QAccessible>
@@ -37,19 +39,11 @@ Script g_script;
 
 DWORD scriptedIfTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 {
-    const std::size_t n = g_script.names.size();
-    if (!table || *size < ifTableSize(n)) {
-        *size = ifTableSize(n);
-        return ERROR_INSUFFICIENT_BUFFER;
-    }
-    table->dwNumEntries = static_cast<DWORD>(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        MIB_IFROW &row = table->table[i] = MIB_IFROW{};
-        std::strncpy(reinterpret_cast<char *>(row.bDescr), g_script.names[i].c_str(), sizeof row.bDescr);
+    return answerIfTable(table, size, g_script.names.size(), [](std::size_t i, MIB_IFROW &row) {
+        describeRow(row, g_script.names[i]);
         row.dwInUcastPkts = g_script.step * static_cast<DWORD>(i + 1);
         row.dwOutUcastPkts = g_script.step;
-    }
-    return NO_ERROR;
+    });
 }
 
 // A table model change as a tool would hear it.
@@ -110,8 +104,8 @@ protected:
     void SetUp() override
     {
         g_script = Script{};
-        form = std::make_unique<TForm1>(scriptedIfTable);
-        form->timer->stop(); // rows come from the test alone
+        form = std::make_unique<TForm1>(scriptedIfTable, secondsApart);
+        form->timer->stop(); // rows come from the test alone, a second apart
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -47,7 +47,7 @@ TEST(UdpTip, LossesOfRealDatagramsWithTheRowsTheyRoseIn)
 {
     runInOwnNetns([] {
         bringUpLoopback();
-        TForm1 form(GetIfTable);
+        TForm1 form(GetIfTable, secondsApart);
         ASSERT_TRUE(showTickedByTheTest(form));
         form.timerTimer(); // row 1: nothing yet
 

@@ -3,10 +3,12 @@
 #include "myForm.h"
 #include "platform/forms/Application.h"
 #include "platform/stringgrid/StringGrid.h"
+#include "support/ScriptedIfTable.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
@@ -28,20 +30,11 @@ DWORD g_packets = 0;
 
 DWORD scriptedTable(MIB_IFTABLE *table, DWORD *size, BOOL)
 {
-    const DWORD needed = ifTableSize(g_names.size());
-    if (!table || *size < needed) {
-        *size = needed;
-        return ERROR_INSUFFICIENT_BUFFER;
-    }
-    table->dwNumEntries = static_cast<DWORD>(g_names.size());
-    for (std::size_t i = 0; i < g_names.size(); ++i) {
-        MIB_IFROW &row = table->table[i];
-        row = MIB_IFROW{};
-        std::strncpy(reinterpret_cast<char *>(row.bDescr), g_names[i].c_str(), sizeof row.bDescr);
+    return answerIfTable(table, size, g_names.size(), [](std::size_t i, MIB_IFROW &row) {
+        describeRow(row, g_names[i]);
         row.dwInUcastPkts = g_packets * static_cast<DWORD>(i + 1);
         row.dwOutUcastPkts = g_packets;
-    }
-    return NO_ERROR;
+    });
 }
 
 class Window : public ::testing::Test {
@@ -83,7 +76,8 @@ protected:
 TEST_F(Window, LayoutAsDesigned)
 {
     EXPECT_EQ(form->windowTitle(), " Zelvo - UDP packet statistics - 1.0");
-    EXPECT_TRUE(form->windowFlags() & Qt::Tool);
+    EXPECT_EQ(form->windowType(), ExpectedWindowType)
+        << "a tool window on Windows, an ordinary one elsewhere";
     EXPECT_EQ(form->size(), QSize(256, 150));
     EXPECT_EQ(form->pnlGrid->geometry(), QRect(0, 0, 256, 150));
     EXPECT_EQ(form->grid->geometry(), QRect(1, 1, 254, 118));
@@ -393,6 +387,47 @@ TEST_F(Window, DoubleClickShowsTheAbout)
     QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, QPoint(10, 30));
     EXPECT_EQ(caption, "Zelvo - UDP Packet counter");
     EXPECT_TRUE(text.startsWith("Zelvo - UDP packet statistics - 1.0"));
+}
+
+// A source that refuses every reading leaves one warning in "zelvo.sampling",
+// with the call and its code; the later failures are debug lines, which the
+// logging rules turn on.
+std::vector<std::pair<QtMsgType, QString>> g_sampling;
+void keepSamplingMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "zelvo.sampling") == 0)
+        g_sampling.emplace_back(type, text);
+}
+
+DWORD refusingTable(MIB_IFTABLE *, DWORD *, BOOL)
+{
+    return ERROR_GEN_FAILURE;
+}
+
+TEST(WindowFailures, AFailingSourceWarnsOnceAndDebugLinesFollow)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(keepSamplingMessages);
+    const auto readTwiceMore = [] {
+        g_sampling.clear();
+        TForm1 form(refusingTable); // its first reading
+        form.timer->stop();
+        form.timerTimer();
+        form.timerTimer();
+    };
+    readTwiceMore();
+    ASSERT_EQ(g_sampling.size(), 1u);
+    EXPECT_EQ(g_sampling[0].first, QtWarningMsg);
+    EXPECT_TRUE(g_sampling[0].second.startsWith("GetIfTable(nullptr, size 0) failed with 31"))
+        << g_sampling[0].second.toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.sampling.debug=true"));
+    readTwiceMore();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_sampling.size(), 3u);
+    EXPECT_EQ(g_sampling[0].first, QtWarningMsg);
+    EXPECT_EQ(g_sampling[2].first, QtDebugMsg);
+    EXPECT_TRUE(g_sampling[2].second.contains("failure 3 of its kind")) << g_sampling[2].second.toStdString();
 }
 
 } // namespace

@@ -14,13 +14,15 @@
 
 enum UdpCounter : int {
     UdpInDatagrams,  // datagrams delivered to a socket
-    UdpNoPorts,      // received for a port where no socket listened
-    UdpInErrors,     // not delivered for any other reason (Linux counts the next two here as well)
     UdpOutDatagrams, // datagrams sent
+    // The losses, from here to the end.
+    UdpNoPorts,      // received for a port where no socket listened
+    UdpInErrors,     // not delivered for any other reason (Linux counts buffer and checksum errors here too)
     UdpRcvbufErrors, // dropped because the socket's receive buffer was full
     UdpSndbufErrors, // sends refused because a send buffer was full
     UdpInCsumErrors, // received with a bad checksum
-    UdpCounterCount
+    UdpCounterCount,
+    UdpFirstLoss = UdpNoPorts
 };
 
 // One address family's counters.

@@ -118,6 +118,23 @@ bool parseStats64(Bytes payload, LinkCounters &counters)
     return true;
 }
 
+} // namespace
+
+void keepCountersOfLinksWithoutStats(std::vector<LinkCounters> &now, const std::vector<LinkCounters> &before)
+{
+    auto kept = before.begin();
+    for (LinkCounters &link : now) {
+        if (link.hasStats64)
+            continue;
+        kept = std::lower_bound(kept, before.end(), link.index,
+                                [](const LinkCounters &c, std::uint32_t index) { return c.index < index; });
+        if (kept != before.end() && kept->index == link.index)
+            link = *kept;
+    }
+}
+
+namespace {
+
 bool parseStatsMessage(Bytes payload, std::vector<LinkCounters> &out)
 {
     if_stats_msg header;

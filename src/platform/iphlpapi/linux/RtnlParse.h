@@ -57,6 +57,12 @@ struct LinkInfo {
 // Appends the interfaces of one datagram of an RTM_GETSTATS dump to out.
 PartStatus parseStatsPart(std::span<const std::byte> part, Expect expect, std::vector<LinkCounters> &out);
 
+// A link of `now` whose message carried no 64-bit statistics takes its
+// counters from `before`, the previous reading, where that has the link: its
+// rates read as unchanged for this reading, instead of a fall to zero and a
+// spike on the next. Both are sorted by index.
+void keepCountersOfLinksWithoutStats(std::vector<LinkCounters> &now, const std::vector<LinkCounters> &before);
+
 // Appends the interfaces of one datagram of an RTM_GETLINK dump to out.
 PartStatus parseLinkPart(std::span<const std::byte> part, Expect expect, std::vector<LinkInfo> &out);
 

@@ -1,4 +1,4 @@
-#include "app/MemoryPolicy.h"
+#include "platform/runtime/MemoryPolicy.h"
 
 #include <malloc.h>
 
