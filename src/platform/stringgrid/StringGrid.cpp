@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -357,30 +359,34 @@ void StringGrid::repaintLater(const QRect &area)
         m_qtPaintPending = true;
 }
 
-// Paints each rectangle of `area` as a paint event would, into an image of its
-// own, and puts it where the copy of the rest left room.
+// Paints each rectangle of `area` as a paint event would, into the viewport's
+// canvas, and puts it where the copy of the rest left room. The painter
+// starts as one on the viewport does: its font, its pen and background from
+// its palette, and the cells laid out for its resolution.
 void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &area)
 {
     m_x11->scroll(scrolled, dy);
     QWidget *port = viewport();
+    const QPalette &palette = port->palette();
     for (const QRect &rect : area.intersected(port->rect())) {
-        QImage image(rect.size(), QImage::Format_RGB32);
-        m_paintingNatively = true;
-        port->render(&image, QPoint(), QRegion(rect), QWidget::RenderFlags());
-        m_paintingNatively = false;
-        m_x11->put(image, rect.topLeft());
+        QImage &canvas = m_x11->canvas(rect.size());
+        canvas.setDotsPerMeterX(qRound(port->logicalDpiX() / 0.0254));
+        canvas.setDotsPerMeterY(qRound(port->logicalDpiY() / 0.0254));
+        {
+            QPainter painter(&canvas);
+            painter.setFont(port->font());
+            painter.setPen(QPen(palette.brush(port->foregroundRole()), 1));
+            painter.setBackground(palette.brush(port->backgroundRole()));
+            painter.setLayoutDirection(port->layoutDirection());
+            painter.translate(-rect.topLeft());
+            run([&] { paintArea(painter, rect); });
+        }
+        m_x11->put(rect.topLeft());
     }
 }
 
 void StringGrid::paintEvent(QPaintEvent *event)
 {
-    if (m_paintingNatively) {
-        QPainter painter(viewport());
-        for (const QRect &area : event->region())
-            if (!run([&] { paintArea(painter, area); }))
-                break;
-        return;
-    }
     m_qtPaintPending = false;
     if (m_suspended > 0) {
         // The viewport keeps its old pixels; they must all be painted again.

@@ -222,7 +222,6 @@ private:
     // nothing is moved.
     std::unique_ptr<X11Viewport> m_x11;
     bool m_qtPaintPending = true;
-    bool m_paintingNatively = false;
 
     // Column sizing by drag.
     int m_sizingCol = -1;

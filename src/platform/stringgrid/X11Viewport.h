@@ -13,6 +13,12 @@
 // to update (all of it for an Expose; a GraphicsExpose's area moved along by
 // the copies the server made after it).
 //
+// The rows put are painted into one of two images in a MIT-SHM segment, in
+// turn; an image is painted again only once the event of a later copy shows
+// that the server has read it, so a scroll waits for no reply. Where neither
+// is free, or the server shares no memory (a remote one), the pixels go in
+// the request.
+//
 // Lifetime: made for a widget before it is shown (create() makes it native
 // without native ancestors); it goes with its owner.
 
@@ -24,6 +30,7 @@
 class QImage;
 class QPoint;
 class QRect;
+class QSize;
 class QWidget;
 
 class X11Viewport {
@@ -38,6 +45,10 @@ public:
     virtual bool ready() = 0;
     // Moves `area` of the window by dy pixels, within itself.
     virtual void scroll(const QRect &area, int dy) = 0;
-    // Puts `image` (RGB32, the size of the window's area it shows) at `at`.
-    virtual void put(const QImage &image, const QPoint &at) = 0;
+    // An image of `size` (RGB32) to paint what the next put() hands over:
+    // where the server can, in memory it shares with the program, so that
+    // the pixels do not go through the connection. Valid until that put.
+    virtual QImage &canvas(const QSize &size) = 0;
+    // Puts the canvas at `at` of the window.
+    virtual void put(const QPoint &at) = 0;
 };
