@@ -127,12 +127,6 @@ public:
             bar->setValue(bar->minimum() + a % (bar->maximum() - bar->minimum() + 1));
         } else if (verb == "resize") {
             m_form.resize(a, b);
-            // The window manager answers in its own time, and until the X
-            // server has the new size two grabs of the old one look settled.
-            // Done when the server and the program agree on the size (the one
-            // asked for, or another the window manager chose).
-            if (!QTest::qWaitFor([&] { return serverSize() == m_form.size(); }, 30000))
-                return "timeout: not resized";
         } else if (verb == "drag") {
             const QRect cell = grid.cellRect(a, 0);
             if (!cell.isEmpty()) {
@@ -250,20 +244,10 @@ private:
         return QTest::qWaitFor([&] { return m_form.pos() == to; }, 5000);
     }
 
-    // The window's size as the X server has it.
-    QSize serverSize() const
-    {
-        xcb_get_geometry_reply_t *reply =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_form.winId()), nullptr);
-        const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
-        free(reply);
-        return size;
-    }
-
     // Everything the program and the X server had to do done: the window's
-    // pixels are what two grabs in a row, 10 ms apart, show alike (a window
-    // that the X server does not show yet gives no grab at all). Waited for
-    // as long as a busy machine takes.
+    // pixels are what two grabs in a row, 10 ms apart, show alike at the
+    // window's size (a window that the X server does not show yet gives no
+    // grab at all). Waited for as long as a busy machine takes.
     QImage settle()
     {
         QImage last;
@@ -275,7 +259,8 @@ private:
             if (m_hidden)
                 return {};
             QImage now = grab();
-            if (!now.isNull() && now == last)
+            // A resize reaches the X server's window after a while of its own.
+            if (!now.isNull() && now == last && now.size() == m_form.size())
                 return now;
             last = std::move(now);
             QThread::msleep(10);
