@@ -244,8 +244,9 @@ private:
     }
 
     // Everything the program and the X server had to do done: the window's
-    // pixels are what two grabs in a row, 10 ms apart, show alike (a window
-    // that the X server does not show yet gives no grab at all).
+    // pixels are what two grabs in a row, 10 ms apart, show alike at the
+    // window's size (a window that the X server does not show yet gives no
+    // grab at all).
     QImage settle()
     {
         QImage last;
@@ -256,7 +257,8 @@ private:
             if (m_hidden)
                 return {};
             QImage now = grab();
-            if (!now.isNull() && now == last)
+            // A resize reaches the X server's window after a while of its own.
+            if (!now.isNull() && now == last && now.size() == m_form.size())
                 return now;
             last = std::move(now);
             QThread::msleep(10);

@@ -2,11 +2,15 @@
 
 #include "platform/stringgrid/FlatScrollBarStyle.h"
 #include "platform/stringgrid/SteadyScrollBar.h"
+#include "platform/stringgrid/X11Viewport.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -50,6 +54,13 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(horizontalStep);
+
+#ifdef ZELVO_X11_VIEWPORT
+    m_x11 = X11Viewport::create(*viewport(), [this](const QRegion &exposed) {
+        for (const QRect &area : exposed)
+            repaintLater(area);
+    });
+#endif
 
     m_model->addObserver(this);
     takeShape();
@@ -301,38 +312,82 @@ void StringGrid::flush()
     const int width = port->width();
     const int height = port->height();
     if (m_fullDirty) {
-        port->update();
+        repaintLater(port->rect());
     } else {
-        if (m_scrolledRows != 0) {
-            const QRect area(0, fixedHeight(), width, height - fixedHeight());
-            const int dy = -m_scrolledRows * rowHeight;
-            if (std::abs(dy) >= area.height()) {
-                port->update(area);
-            } else {
-                port->scroll(0, dy, area);
-                // Qt repaints the strip that came into view. The row where the
-                // old first row landed still shows, beneath its own drawing,
-                // the overflow of the row that was above it then, unless
-                // cells hide that.
-                if (!m_cellsCover)
-                    port->update(QRect(0, area.top() + std::max(0, dy), width, rowHeight));
-            }
-        }
+        QRegion dirty;
         if (m_dirtyFromRow != noDirtyRow) {
             const int y = m_dirtyFromRow < m_fixedRows || m_dirtyFromRow >= topRow()
                               ? displayTop(m_dirtyFromRow)
                               : fixedHeight();
             if (y < height)
-                port->update(QRect(0, y, width, height - y));
+                dirty = QRect(0, y, width, height - y);
         }
+        if (m_scrolledRows != 0) {
+            const QRect area(0, fixedHeight(), width, height - fixedHeight());
+            const int dy = -m_scrolledRows * rowHeight;
+            // The strip that comes into view. The row where the old first row
+            // lands still shows, beneath its own drawing, the overflow of the
+            // row that was above it then, unless cells hide that.
+            QRegion uncovered = QRegion(area) - area.translated(0, dy);
+            if (!m_cellsCover)
+                uncovered += QRect(0, area.top() + std::max(0, dy), width, rowHeight);
+            if (std::abs(dy) >= area.height()) {
+                dirty += area;
+            } else if (m_x11 && m_x11->ready() && !m_qtPaintPending) {
+                scrollNatively(area, dy, dirty + uncovered);
+                dirty = QRegion();
+            } else if (m_x11) {
+                dirty += area;
+            } else {
+                // Qt repaints the strip that came into view itself.
+                port->scroll(0, dy, area);
+                dirty += uncovered - (QRegion(area) - area.translated(0, dy));
+            }
+        }
+        for (const QRect &rect : dirty)
+            repaintLater(rect);
     }
     m_fullDirty = false;
     m_scrolledRows = 0;
     m_dirtyFromRow = noDirtyRow;
 }
 
+void StringGrid::repaintLater(const QRect &area)
+{
+    viewport()->update(area);
+    if (m_x11)
+        m_qtPaintPending = true;
+}
+
+// Paints each rectangle of `area` as a paint event would, into the viewport's
+// canvas, and puts it where the copy of the rest left room. The painter
+// starts as one on the viewport does: its font, its pen and background from
+// its palette, and the cells laid out for its resolution.
+void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &area)
+{
+    m_x11->scroll(scrolled, dy);
+    QWidget *port = viewport();
+    const QPalette &palette = port->palette();
+    for (const QRect &rect : area.intersected(port->rect())) {
+        QImage &canvas = m_x11->canvas(rect.size());
+        canvas.setDotsPerMeterX(qRound(port->logicalDpiX() / 0.0254));
+        canvas.setDotsPerMeterY(qRound(port->logicalDpiY() / 0.0254));
+        {
+            QPainter painter(&canvas);
+            painter.setFont(port->font());
+            painter.setPen(QPen(palette.brush(port->foregroundRole()), 1));
+            painter.setBackground(palette.brush(port->backgroundRole()));
+            painter.setLayoutDirection(port->layoutDirection());
+            painter.translate(-rect.topLeft());
+            run([&] { paintArea(painter, rect); });
+        }
+        m_x11->put(rect.topLeft());
+    }
+}
+
 void StringGrid::paintEvent(QPaintEvent *event)
 {
+    m_qtPaintPending = false;
     if (m_suspended > 0) {
         // The viewport keeps its old pixels; they must all be painted again.
         m_fullDirty = true;

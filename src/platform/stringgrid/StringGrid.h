@@ -43,6 +43,11 @@
 // are gone: a clear, a rebuild) the current row is the selected one, until a
 // key, a click, a selection or the focus coming to the grid sets it.
 //
+// The way to the screen: on X11 a vertical scroll within the viewport is one
+// copy in the X server's window and one put of the rows that came into view
+// (X11Viewport); everything else, and every other platform, goes through
+// Qt's backing store. ZELVO_X11_VIEWPORT=0 keeps X11 on Qt's path as well.
+//
 // Lifetime: the grid observes its model. Either may go first: a model that is
 // destroyed tells the grid, which from then on shows an empty grid.
 
@@ -52,9 +57,11 @@
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class X11Viewport;
 
 class StringGrid : public QAbstractScrollArea, public GridObserver {
     Q_OBJECT
@@ -172,6 +179,11 @@ private:
     void paintArea(QPainter &painter, const QRect &area);
     void clearOutsideCells(QPainter &painter, const QRect &area);
     void flush();
+    // Asks Qt to repaint `area` of the viewport.
+    void repaintLater(const QRect &area);
+    // The scroll of flush() on the X11 viewport: what was painted moved by dy
+    // and `area` painted again, both without Qt's backing store.
+    void scrollNatively(const QRect &scrolled, int dy, const QRegion &area);
     void selectRow(int row);
     // Moves the current cell as a key or a click does, and says so.
     void moveCurrent(int col, int row);
@@ -203,6 +215,13 @@ private:
     bool m_fullDirty = true;
     int m_dirtyFromRow;
     int m_scrolledRows = 0;
+
+    // The X11 viewport, if the platform has it. Qt's store is stale for the
+    // viewport once it has scrolled, so Qt is never let scroll it; and while
+    // Qt has a repaint to do, which may be of stale pixels on the screen,
+    // nothing is moved.
+    std::unique_ptr<X11Viewport> m_x11;
+    bool m_qtPaintPending = true;
 
     // Column sizing by drag.
     int m_sizingCol = -1;
