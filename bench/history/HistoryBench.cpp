@@ -6,7 +6,9 @@
 // At each size: the table's bytes per row, the resident growth per row, a
 // header tip's update (its plot of 320 pixels and its figures), and copying
 // every row as the clipboard gets it (its time, and the most resident memory
-// it took beside the table, as a multiple of the text); from 10^6 rows on,
+// it took beside the table, as a multiple of the text), and what the grid's
+// paint of a maximised window reads (60 rows of every interface) from packed
+// rows and from the block being filled; from 10^6 rows on,
 // the tick's median at that size and at 10 rows taken in turns, tick by tick;
 // then the tick's median at 10 rows and at the largest size and its worst
 // over the last 100,000 ticks (those that pack a block apart too). The tip's
@@ -38,6 +40,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,45 @@ double tipMillis(const TrafficTable &table, int col, bool scan)
     return ms;
 }
 
+// What the grid's paint of a maximised window reads of the table: the rates
+// of 60 rows of every interface, from `first` on, 50 times over; in us per
+// paint.
+double visibleReadMicros(const TrafficTable &table, int first)
+{
+    constexpr int VisibleRows = 60, Paints = 50;
+    std::uint64_t sum = 0;
+    const double t0 = threadMicros();
+    for (int paint = 0; paint < Paints; ++paint) {
+        for (int row = first; row < first + VisibleRows; ++row) {
+            for (int col = 1; col <= Interfaces; ++col) {
+                const std::optional<CellRates> r = table.rates(col, row);
+                sum += r ? r->in + r->out : 0;
+            }
+        }
+    }
+    const double us = (threadMicros() - t0) / Paints;
+    if (sum == 42)
+        std::printf(" ");
+    return us;
+}
+
+// The visible rows read from packed blocks and from the block being filled,
+// in turns.
+void measureVisibleReads(const char *trace, const TrafficTable &table, const std::string &at)
+{
+    const int rows = table.rowCount() - 1;
+    std::vector<double> packed, whole;
+    std::uint64_t pick = 12345;
+    for (int run = 0; run < 201; ++run) {
+        pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+        const int filled = rows / TrafficTable::RowsPerBlock * TrafficTable::RowsPerBlock;
+        packed.push_back(visibleReadMicros(table, 1 + static_cast<int>((pick >> 33) % (filled - 60))));
+        whole.push_back(visibleReadMicros(table, rows - 59));
+    }
+    print(trace, "visible cells read us, packed rows" + at, median(packed));
+    print(trace, "visible cells read us, whole-word rows" + at, median(whole));
+}
+
 void measureSize(const char *trace, const TrafficTable &table, long residentBefore, long copyMaxBytes)
 {
     const int rows = table.rowCount() - 1;
@@ -167,6 +209,7 @@ void measureSize(const char *trace, const TrafficTable &table, long residentBefo
     print(trace, "tip update ms" + at, median(tip), "%.4f");
     print(trace, "tip update by the scan ms" + at, median(scanned), "%.4f");
     print(trace, "tip update / the scan" + at, median(tip) / median(scanned), "%.4f");
+    measureVisibleReads(trace, table, at);
 
     const std::size_t bound = copyTextBound(table, CopyRows::All);
     if (static_cast<long>(bound / 1000000) > copyMaxBytes / 1000000) {
