@@ -243,13 +243,14 @@ struct Ticked {
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0;
+    UdpTotals udp;
     TraceHost host;
     explicit Ticked(Trace kind) : host(kind) {}
     // The tick's wall time in us.
     double tick()
     {
         const auto start = std::chrono::steady_clock::now();
-        updateTrafficTable(table, prev, prevReadMs, host, host);
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
 };
@@ -287,6 +288,7 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
     TrafficTable &table = ticked.table;
     TMIBIfArray &prev = ticked.prev;
     std::uint64_t &prevReadMs = ticked.prevReadMs;
+    UdpTotals &udp = ticked.udp;
     TraceHost &host = ticked.host;
     const long before = residentBytes();
     std::vector<double> early, late, lastCpu, packCpu;
@@ -298,12 +300,12 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
             const bool timed = (rows >= 10 && rows < 10 + Window) || rows >= size - Window ||
                                (size == maxRows && rows >= size - WorstWindow);
             if (!timed) {
-                updateTrafficTable(table, prev, prevReadMs, host, host);
+                updateTrafficTable(table, prev, prevReadMs, udp, host, host);
                 continue;
             }
             const double cpu0 = threadMicros();
             const auto start = Clock::now();
-            updateTrafficTable(table, prev, prevReadMs, host, host);
+            updateTrafficTable(table, prev, prevReadMs, udp, host, host);
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             const double cpu = threadMicros() - cpu0;
             if (rows >= 10 && rows < 10 + Window)
