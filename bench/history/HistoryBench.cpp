@@ -198,6 +198,7 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0;
+    UdpTotals udp;
     TraceHost host(kind);
     const long before = residentBytes();
     std::vector<double> early, late, lastCpu;
@@ -209,12 +210,12 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
             const bool timed = (rows >= 10 && rows < 10 + Window) || rows >= size - Window ||
                                (size == maxRows && rows >= size - WorstWindow);
             if (!timed) {
-                updateTrafficTable(table, prev, prevReadMs, host, host);
+                updateTrafficTable(table, prev, prevReadMs, udp, host, host);
                 continue;
             }
             const double cpu0 = threadMicros();
             const auto start = Clock::now();
-            updateTrafficTable(table, prev, prevReadMs, host, host);
+            updateTrafficTable(table, prev, prevReadMs, udp, host, host);
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             const double cpu = threadMicros() - cpu0;
             if (rows >= 10 && rows < 10 + Window)

@@ -75,13 +75,14 @@ void tableAlone()
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0;
+    UdpTotals udp;
     ScriptedHost host;
     ReadInterfaceTable(prev, scriptedTable);
-    updateTrafficTable(table, prev, prevReadMs, host, host);
+    updateTrafficTable(table, prev, prevReadMs, udp, host, host);
     const long before = residentBytes();
     const int rowsBefore = table.rowCount();
     while (table.rowCount() - rowsBefore < Rows)
-        updateTrafficTable(table, prev, prevReadMs, host, host);
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
     report("table", before, residentBytes(), table.rowCount() - rowsBefore);
     std::printf("memory table storage bytes per row: %.1f\n",
                 static_cast<double>(table.storageBytes()) / (table.rowCount() - 1));

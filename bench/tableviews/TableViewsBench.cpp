@@ -102,9 +102,9 @@ int main()
         g_peak = before;
         const double cpu0 = threadMillis();
         const auto t0 = std::chrono::steady_clock::now();
-        textBytes = copyTextSize(table, CopyRows::All);
-        char *bytes = static_cast<char *>(operator new(textBytes));
-        writeCopyText(table, CopyRows::All, bytes);
+        // As the window copies: a buffer of the bound's size, written once.
+        char *bytes = static_cast<char *>(operator new(copyTextBound(table, CopyRows::All)));
+        textBytes = writeCopyText(table, CopyRows::All, bytes);
         const auto t1 = std::chrono::steady_clock::now();
         cpuMs.push_back(threadMillis() - cpu0);
         operator delete(bytes);

@@ -34,7 +34,8 @@ void drawDocument(const RtfDocument &document)
     static QPainter painter(&image);
     image.fill(Qt::black);
     painter.save();
-    renderer.draw(painter, document, QRect(15, 0, 900, 300), QRect(0, 0, 63, 23));
+    renderer.draw(painter, renderer.layout(document, image.logicalDpiY()), QRect(15, 0, 900, 300),
+                  QRect(0, 0, 63, 23));
     painter.restore();
 }
 

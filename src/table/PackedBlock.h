@@ -38,7 +38,6 @@ public:
     // for s below `streams` (which may be fewer than were packed).
     void unpack(std::uint32_t *words, std::size_t streams) const;
 
-    std::size_t streamCount() const { return m_streams; }
     // Bytes held.
     std::size_t bytes() const { return m_size; }
 

@@ -143,13 +143,6 @@ std::string plainCellText(const TrafficTable &table, int col, int row)
     return text;
 }
 
-std::size_t copyTextSize(const TrafficTable &table, CopyRows rows)
-{
-    Counter counter;
-    putText(counter, table, rows);
-    return counter.size();
-}
-
 std::size_t writeCopyText(const TrafficTable &table, CopyRows rows, char *out)
 {
     Writer writer(out);
@@ -172,11 +165,8 @@ std::size_t copyTextBound(const TrafficTable &table, CopyRows rows)
     Counter line;
     line.put('\n');
     std::size_t longestTime = 0;
-    for (int hour = 0; hour <= (1 << TrafficTable::TimeBits) / 3600; ++hour) {
-        std::string text;
-        table.timeFormat().appendTo(text, hour * 3600 + 3599);
-        longestTime = std::max(longestTime, text.size());
-    }
+    for (int hour = 0; hour <= (1 << TrafficTable::TimeBits) / 3600; ++hour)
+        longestTime = std::max(longestTime, table.timeFormat().format(hour * 3600 + 3599).size());
     line.put(std::string(longestTime, ' '));
     for (const int col : cols) {
         const ColumnFigures f = table.figures(col);
@@ -185,11 +175,4 @@ std::size_t copyTextBound(const TrafficTable &table, CopyRows rows)
         line.putNumber(f.peakOut);
     }
     return header.size() + static_cast<std::size_t>(count) * line.size();
-}
-
-std::string copyText(const TrafficTable &table, CopyRows rows)
-{
-    std::string text(copyTextSize(table, rows), '\0');
-    text.resize(writeCopyText(table, rows, text.data()));
-    return text;
 }

@@ -24,12 +24,9 @@ enum class CopyRows {
     Selected, // the header line and the selected data row, if one is
     All,      // the header line and every data row
 };
-std::string copyText(const TrafficTable &table, CopyRows rows);
-// The same text for a caller that has its own buffer: its size in bytes, or
-// a bound of it that reads no row (from the columns' peaks and the longest
-// time of day), then the text written into a buffer of at least that size at
-// out (no terminator), which returns its size. With the bound the rows are
-// read once.
-std::size_t copyTextSize(const TrafficTable &table, CopyRows rows);
+// A bound of the text's size in bytes that reads no row (from the columns'
+// peaks and the longest time of day), then the text written into a buffer of
+// at least that size at out (no terminator), which returns its size. So the
+// rows are read once.
 std::size_t copyTextBound(const TrafficTable &table, CopyRows rows);
 std::size_t writeCopyText(const TrafficTable &table, CopyRows rows, char *out);

@@ -83,14 +83,16 @@ std::string whatFailed(const std::exception_ptr &failure)
     }
 }
 
-TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs, UdpTotals *udp,
-                SampleSource &source, const TableView &view)
+} // namespace
+
+TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
+                              UdpTotals &udp, SampleSource &source, const TableView &view)
 {
     try {
         TMIBIfArray sample;
         source.readSample(sample);
         const std::uint64_t readMs = source.clockMs();
-        const bool udpRead = udp && source.readUdpStatistics(udp->nextReading());
+        const bool udpRead = source.readUdpStatistics(udp.nextReading());
         TickChange change;
         change.columnsRebuilt = static_cast<int>(sample.size()) + 1 != table.colCount();
         if (change.columnsRebuilt)
@@ -103,8 +105,7 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadM
         const std::uint32_t interval = elapsedMs(prevReadMs, readMs);
         writeRates(table, sample, prev, interval);
         keepAsPrevious(sample, readMs, prev, prevReadMs);
-        if (udp)
-            udp->add(udpRead, row, interval);
+        udp.add(udpRead, row, interval);
         if (view.autoScroll())
             table.setRow(row);
         change.firstNewRow = row;
@@ -118,18 +119,4 @@ TickChange tick(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadM
         }
         return {};
     }
-}
-
-} // namespace
-
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
-                              SampleSource &source, const TableView &view)
-{
-    return tick(table, prev, prevReadMs, nullptr, source, view);
-}
-
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
-                              UdpTotals &udp, SampleSource &source, const TableView &view)
-{
-    return tick(table, prev, prevReadMs, &udp, source, view);
 }

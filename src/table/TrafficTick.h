@@ -53,11 +53,9 @@ struct TickChange {
 // becomes prev, read at its own time; after an empty one prev and its time
 // stay. On any failure the table is reset to one cell and the failure goes
 // no further. Neither suspends the view's redrawing nor repaints it: the
-// caller does both around the tick.
-TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
-                              SampleSource &source, const TableView &view);
-// The same, reading the host's UDP statistics too and adding what rose to
-// `udp` for the row appended, over the row's interval.
+// caller does both around the tick. Right after the sample it reads the
+// host's UDP statistics and adds what rose to `udp` for the row appended,
+// over the row's interval.
 TickChange updateTrafficTable(TrafficTable &table, TMIBIfArray &prev, std::uint64_t &prevReadMs,
                               UdpTotals &udp, SampleSource &source, const TableView &view);
 

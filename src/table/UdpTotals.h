@@ -4,9 +4,10 @@
 // the table, as the interface columns' totals are, so that a row costs
 // nothing more and the Time column's tip reads them whole.
 //
-// The tick hands every reading to add(), a failed one as null. The first
-// data row starts the totals again from nothing; what rose during that row
-// counts, from the reading of the tick before (or the one taken at start).
+// The tick reads into nextReading() and tells add() whether that reading
+// succeeded. The first data row starts the totals again from nothing; what
+// rose during that row counts, from the reading of the tick before (or the
+// one taken at start).
 // A failed reading adds nothing and leaves the previous one in place, so the
 // next good reading adds what rose meanwhile.
 
@@ -30,13 +31,6 @@ public:
     // false: it failed), for data row `row`, whose interval is intervalMs.
     void add(bool read, int row, std::uint64_t intervalMs);
 
-    // The same with a reading given (null: it failed).
-    void setBaseline(const UdpStatistics *reading) { setBaseline(take(reading)); }
-    void add(const UdpStatistics *reading, int row, std::uint64_t intervalMs)
-    {
-        add(take(reading), row, intervalMs);
-    }
-
     // What counter c of family f rose by; and of both families together.
     std::uint64_t rose(UdpFamily f, UdpCounter c) const { return m_rose[f][c]; }
     std::uint64_t rose(UdpCounter c) const { return m_rose[UdpIpv4][c] + m_rose[UdpIpv6][c]; }
@@ -58,12 +52,6 @@ public:
 private:
     template <typename Counter> void addRises(const UdpStatistics &now, int row);
     const UdpStatistics &previous() const { return m_readings[m_previous]; }
-    bool take(const UdpStatistics *reading)
-    {
-        if (reading)
-            nextReading() = *reading;
-        return reading != nullptr;
-    }
 
     std::array<UdpFamilyCounters::Counts, UdpFamilyCount> m_rose{};
     std::array<int, UdpCounterCount> m_lastRiseRow{};

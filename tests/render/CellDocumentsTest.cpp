@@ -4,6 +4,7 @@
 #include "render/CellDocuments.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/runtime/LongTimeFormat.h"
+#include "support/RtfText.h"
 #include "table/TrafficTick.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 
 QString readBack(CellKind kind, const std::string &bytes)
 {
-    return parseRtf(cellDocument(kind, bytes)).plainText();
+    return plainText(parseRtf(cellDocument(kind, bytes)));
 }
 
 // Valid UTF-8 sequences are taken as they are; every other byte above 127 is

@@ -1,5 +1,6 @@
 #include "render/CellPainter.h"
 #include "support/GuiTestSupport.h"
+#include "support/RtfText.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -116,10 +117,10 @@ TEST(CellPainter, DescriptionsShowAsThemselves)
     EXPECT_EQ(document.alignment, RtfAlignment::Centre);
 
     const RtfDocument time = parseRtf(cellDocument(CellKind::Time, "\\b 12{:}00"));
-    EXPECT_EQ(time.plainText(), "\\b 12{:}00");
+    EXPECT_EQ(plainText(time), "\\b 12{:}00");
 
     // The rate fragment is the table's own markup and is read as such.
-    EXPECT_EQ(parseRtf(cellDocument(CellKind::Rate, Rate)).plainText(), "in: 12; out: 3");
+    EXPECT_EQ(plainText(parseRtf(cellDocument(CellKind::Rate, Rate))), "in: 12; out: 3");
 }
 
 TEST(CellPainter, DocumentsFollowTheirTemplates)

@@ -1,4 +1,5 @@
 #include "platform/richedit/RtfReader.h"
+#include "support/RtfText.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,7 +41,7 @@ TEST_P(ReaderTable, GivesRuns)
 {
     const Case &c = GetParam();
     const RtfDocument document = parseRtf(c.document);
-    ASSERT_EQ(document.runs.size(), c.runs.size()) << document.plainText().toStdString();
+    ASSERT_EQ(document.runs.size(), c.runs.size()) << plainText(document).toStdString();
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(document.runs[i].text, QString::fromStdU16String(c.runs[i].text));
@@ -125,9 +126,9 @@ TEST(Reader, CutOffDocumentsGiveTheirStart)
 {
     for (const std::string &whole : {Head + RateTable + R"(\pard\fs16\cf1 )" + Rate + "}",
                                      Head + YellowTable + R"(\pard\fs16\cf1\qc \b Time\b0})"}) {
-        const QString full = parseRtf(whole).plainText();
+        const QString full = plainText(parseRtf(whole));
         for (std::size_t length = 0; length <= whole.size(); ++length) {
-            const QString text = parseRtf(std::string_view(whole).substr(0, length)).plainText();
+            const QString text = plainText(parseRtf(std::string_view(whole).substr(0, length)));
             EXPECT_TRUE(full.startsWith(text)) << length << ": " << text.toStdString();
         }
     }
@@ -136,8 +137,8 @@ TEST(Reader, CutOffDocumentsGiveTheirStart)
 TEST(Reader, DeepNestingIsSurvived)
 {
     const std::string deep = "{\\rtf1 a" + std::string(200000, '{') + "b" + std::string(200000, '}') + "c}";
-    EXPECT_EQ(parseRtf(deep).plainText().front(), 'a');
-    EXPECT_EQ(parseRtf(deep).plainText().back(), 'c');
+    EXPECT_EQ(plainText(parseRtf(deep)).front(), 'a');
+    EXPECT_EQ(plainText(parseRtf(deep)).back(), 'c');
 }
 
 } // namespace

@@ -19,6 +19,13 @@ bool notBackground(QRgb c)
     return (c & 0xFFFFFF) != (Background & 0xFFFFFF);
 }
 
+// Lays the document out for the painter's device and draws it.
+void draw(const RtfRenderer &renderer, QPainter &painter, const RtfDocument &document, const QRect &twips,
+          const QRect &erase = QRect())
+{
+    renderer.draw(painter, renderer.layout(document, painter.device()->logicalDpiY()), twips, erase);
+}
+
 // Draws the document into twips (given in pixels at 96 dpi, times 15) on an
 // image of the given resolution.
 QImage render(const std::string &document, QRect pixels96, int dpi = 96, QSize size = QSize(200, 40))
@@ -28,7 +35,7 @@ QImage render(const std::string &document, QRect pixels96, int dpi = 96, QSize s
     renderer.setBackgroundColor(QColor::fromRgb(Background));
     QPainter painter(&image);
     const QRect twips(pixels96.x() * 15, pixels96.y() * 15, pixels96.width() * 15, pixels96.height() * 15);
-    renderer.draw(painter, parseRtf(document), twips);
+    draw(renderer, painter, parseRtf(document), twips);
     return image;
 }
 
@@ -99,7 +106,7 @@ TEST(Renderer, EraseRectangleIsFilledWithTheBackground)
     RtfRenderer renderer;
     renderer.setBackgroundColor(QColor::fromRgb(Background));
     QPainter painter(&image);
-    renderer.draw(painter, parseRtf("{\\rtf1 }"), QRect(0, 0, 1500, 300), QRect(5, 6, 20, 10));
+    draw(renderer, painter, parseRtf("{\\rtf1 }"), QRect(0, 0, 1500, 300), QRect(5, 6, 20, 10));
     painter.end();
     EXPECT_EQ(pixelBounds(image, [](QRgb c) { return c == Background; }), QRect(5, 6, 20, 10));
 }
@@ -113,7 +120,7 @@ TEST(Renderer, KeptLayoutDrawsTheSamePixels)
     QImage fresh = blank.copy();
     {
         QPainter painter(&fresh);
-        renderer.draw(painter, document, QRect(0, 0, 1800, 270));
+        draw(renderer, painter, document, QRect(0, 0, 1800, 270));
     }
     for (int i = 0; i < 2; ++i) {
         QImage again = blank.copy();

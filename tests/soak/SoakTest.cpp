@@ -307,6 +307,7 @@ protected:
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0;
+    UdpTotals udp;
     std::vector<KeptCell> kept;
     std::uint64_t ticks = 0, goodTicks = 0, failedTicks = 0, rebuilds = 0, clears = 0;
 
@@ -390,7 +391,7 @@ protected:
         if (allocFault > 0)
             g_alloc = {true, sticky, allocFault, false};
         try {
-            change = updateTrafficTable(table, prev, prevReadMs, host, host);
+            change = updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         } catch (...) {
             g_alloc = {};
             FAIL() << "a failure escaped the tick";

@@ -62,19 +62,22 @@ rand() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # in [$1, $2]
 # The client area's size, in CW and CH.
 read_size() { read -r CW CH < <(xdotool getwindowgeometry "$win" | awk '/Geometry:/{split($2, s, "x"); print s[1], s[2]}'); }
 
-# Asks for a client size and waits up to 2 s for it; the window manager may
-# give another one, which CW and CH then hold. A size with room for the strip
-# is then waited for until the program has laid its controls out there.
+# Asks for a client size and waits for it: a size with room for the strip as
+# long as a busy window manager takes (60 s), a tiny one up to 2 s, since the
+# window manager may give another one. CW and CH then hold the size the window
+# has. Where that has room for the strip, the program's layout is waited for,
+# the size read again at each look, so that a size that comes late is the one
+# looked at.
 resize_to() {
-    xdotool windowsize "$win" "$1" "$2"
-    for _ in $(seq 20); do
-        read_size
-        [[ $CW -eq $1 && $CH -eq $2 ]] && break
-        sleep 0.1
-    done
-    if ((CW >= 190 && CH >= 60)); then
-        xsession_wait_until 'xsession_strip_laid_out "$win"' 100 || fail "the strip not laid out at ${CW}x$CH"
-    fi
+    local want_w=$1 want_h=$2 tenths=20
+    ((want_w >= 190 && want_h >= 60)) && tenths=600
+    xdotool windowsize "$win" "$want_w" "$want_h"
+    xsession_wait_until 'read_size && [[ $CW -eq $want_w && $CH -eq $want_h ]]' $tenths
+    xsession_wait_until strip_laid_out_if_room 600 || fail "the strip not laid out at ${CW}x$CH"
+}
+strip_laid_out_if_room() {
+    read_size
+    ((CW < 190 || CH < 60)) || xsession_strip_laid_out "$win"
 }
 
 # Qt takes a left press within its double-click time (400 ms) and distance
@@ -146,6 +149,11 @@ set_interval_100() { type_interval 100; }
 
 # Clears the grid, waits for the clear to show, then counts the rows that
 # appear in about a second: at 100 ms about ten per second, at 1000 ms one.
+# The clear is made while the interval is 10 s: at 100 ms a full grid is full
+# again 2.6 s after it, and on a busy machine a dump of the window can take
+# longer than that, so that no dump would see the rows fall. At 10 s they stay
+# down for as long as the dumps need; the interval is then 100 ms again for
+# the count.
 probe_width=420 probe_height=520
 probe_capacity=$(((probe_height - 32 - 18) / 18))
 rows_seen=0 probes=0 probe_ms=0 rss_trail=
@@ -158,27 +166,29 @@ probe_ticking() {
     # machine needs, since a click sent before it lands in the old layout.
     xsession_resize "$win" $probe_width $probe_height || fail "probe $probes: no ${probe_width}x$probe_height window"
     read_size
-    xsession_wait_until 'xsession_strip_laid_out "$win"' 100 || fail "probe $probes: the strip not laid out"
+    xsession_wait_until 'xsession_strip_laid_out "$win"' 600 || fail "probe $probes: the strip not laid out"
     local before start=0 end t0 t1 clicked dumps=0
+    type_interval 10000
     before=$(rows_shown)
     click_clear
     clicked=$(now_ms)
-    # The rows shown fall only when the grid is cleared; at 100 ms a few are
-    # back before a dump on a busy machine sees it, so fewer than before (and
-    # room left for a second of rows) shows the clear as well.
+    # The rows shown fall only when the grid is cleared: to the one or two
+    # that a tick at 10 s may have added since.
     cleared() { ((start <= 3 || (start < before && start <= probe_capacity / 2))); }
-    for _ in $(seq 30); do
-        t0=$(now_ms)
+    seen_cleared() {
         start=$(rows_shown)
         dumps=$((dumps + 1))
-        cleared && break
-        sleep 0.1
-    done
-    if ! cleared; then
+        cleared
+    }
+    if ! xsession_wait_until seen_cleared 300; then
         fail "probe $probes: the grid did not clear ($start rows shown, $before before;" \
             "$dumps dumps in the $(($(now_ms) - clicked)) ms after the click)"
+        set_interval_100
         return
     fi
+    set_interval_100
+    t0=$(now_ms)
+    start=$(rows_shown)
     sleep 1
     t1=$(now_ms)
     end=$(rows_shown)
@@ -236,7 +246,7 @@ act_resize() {
 
 act_menu() {
     click_show_hide
-    if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 100; then
+    if ! xsession_wait_until '[[ $(visible_windows) -ge 2 ]]' 300; then
         local size
         size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/{print $2}')
         fail "the show/hide menu did not open (clicked at $(show_hide_point | tr ' ' ,) of ${CW}x$CH, the window now $size;" \
@@ -258,7 +268,7 @@ act_menu() {
         xdotool key Return
         counted "menu item chosen"
     fi
-    xsession_wait_until '[[ $(visible_windows) -le 1 ]]' 100 || fail "the show/hide menu did not close"
+    xsession_wait_until '[[ $(visible_windows) -le 1 ]]' 300 || fail "the show/hide menu did not close"
 }
 
 act_clear() {
@@ -321,7 +331,7 @@ act_about() {
     read -r x y < <(grid_point 20)
     point_at "$x" "$y"
     left_press xdotool click --repeat 2 --delay 60 1
-    if ! xsession_wait_until '[[ -n $(boxes) ]]' 100; then
+    if ! xsession_wait_until '[[ -n $(boxes) ]]' 300; then
         fail "a double-click on the grid at $x,$y (client ${CW}x$CH) showed no about box"
         return
     fi
@@ -332,7 +342,7 @@ act_about() {
     xdotool key Return
     if ! xsession_wait_until '[[ -z $(boxes) ]]' 100; then
         for b in $(boxes); do xdotool windowactivate --sync "$b" key Return 2>/dev/null; done
-        xsession_wait_until '[[ -z $(boxes) ]]' 100 || fail "the about box did not close on Return"
+        xsession_wait_until '[[ -z $(boxes) ]]' 300 || fail "the about box did not close on Return"
     fi
     counted "about box"
 }

@@ -1,10 +1,13 @@
 // The table as plain text: what a cell reads as, and the clipboard's lines.
 
 #include "table/TableText.h"
+#include "support/CopyText.h"
 #include "table/TrafficTick.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,8 +115,36 @@ TEST(TextOfManyRows, IsExactToTheByte)
 
 namespace {
 
+// The text made from the table's cells the plain way, line by line (for
+// descriptions without control characters).
+std::string textFromCells(const TrafficTable &table, CopyRows rows)
+{
+    std::vector<int> shown;
+    for (int col = 1; col < table.colCount(); ++col)
+        if (table.colWidth(col) > 0)
+            shown.push_back(col);
+    std::string text = table.cell(0, 0);
+    for (const int col : shown)
+        text += "\t" + table.cell(col, 0) + " in\t" + table.cell(col, 0) + " out";
+    std::vector<int> lines;
+    if (rows == CopyRows::All)
+        for (int row = 1; row < table.rowCount(); ++row)
+            lines.push_back(row);
+    else if (table.row() >= 1)
+        lines.push_back(table.row());
+    for (const int row : lines) {
+        text += "\n" + table.cell(0, row);
+        for (const int col : shown) {
+            const std::optional<CellRates> rates = table.rates(col, row);
+            text += "\t" + (rates ? std::to_string(rates->in) : "");
+            text += "\t" + (rates ? std::to_string(rates->out) : "");
+        }
+    }
+    return text;
+}
+
 // The window writes the text once into a buffer of the bound's size: the
-// bound must hold every table's text, and the text be the same as in two passes.
+// bound must hold every table's text, and what is written be that text.
 TEST(TextWrittenOnce, FitsItsBoundAndIsTheText)
 {
     LongTimeFormat twelveHour;
@@ -153,10 +184,10 @@ TEST(TextWrittenOnce, FitsItsBoundAndIsTheText)
         if (c.rows > 0)
             table.setRow(c.rows / 2);
         const CopyRows rows = c.selectedOnly ? CopyRows::Selected : CopyRows::All;
-        const std::string expected = copyText(table, rows);
+        const std::string expected = textFromCells(table, rows);
         const std::size_t bound = copyTextBound(table, rows);
         EXPECT_GE(bound, expected.size()) << c.name;
-        std::string buffer(bound, '#');
+        std::string buffer(std::max(bound, expected.size()), '#');
         buffer.resize(writeCopyText(table, rows, buffer.data()));
         EXPECT_TRUE(buffer == expected) << c.name;
     }

@@ -71,6 +71,7 @@ protected:
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0; // the fake clock starts there
+    UdpTotals udp;
     FakeHost host;
     TickChange change;
     int rebuilds = 0; // ticks after which the column fit was due
@@ -78,7 +79,7 @@ protected:
     void tick(TMIBIfArray sample)
     {
         host.samples.push_back(std::move(sample));
-        change = updateTrafficTable(table, prev, prevReadMs, host, host);
+        change = updateTrafficTable(table, prev, prevReadMs, udp, host, host);
         rebuilds += change.columnsRebuilt;
     }
     static TMIBIfArray three(DWORD in = 100, DWORD out = 200)
@@ -199,6 +200,7 @@ TEST(TickClock, RatesAreOverTheTimeSinceThePreviousReading)
         FakeHost host;
         host.now = 5 * Hour;
         std::uint64_t prevReadMs = host.now;
+        UdpTotals udp;
         DWORD in = 0xFFFFF000u, out = 0;
         TMIBIfArray prev = {makeRow("eth0", in, out)};
         std::uint64_t packetsIn = 0, span = 0;
@@ -209,7 +211,7 @@ TEST(TickClock, RatesAreOverTheTimeSinceThePreviousReading)
             span += std::max<std::uint64_t>(gap, 1);
             host.elapsed = gap;
             host.samples.push_back({makeRow("eth0", in, out)});
-            updateTrafficTable(table, prev, prevReadMs, host, host);
+            updateTrafficTable(table, prev, prevReadMs, udp, host, host);
             const int row = table.rowCount() - 1;
             EXPECT_EQ(table.intervalMs(row), std::max<std::uint64_t>(gap, 1)) << "row " << row;
             EXPECT_EQ(ratesOf(table, 1, row), gap ? rates(3000, 1000) : rates(0, 0)) << "row " << row;
@@ -405,10 +407,11 @@ TEST_F(Tick, ColumnTotalsSinceTheRowsBegan)
         TrafficTable t;
         TMIBIfArray p = {rowWith({}), makeRow("lo", 0, 0)};
         std::uint64_t pRead = 0;
+        UdpTotals u;
         FakeHost h;
         const auto tickWith = [&](TMIBIfArray sample) {
             h.samples.push_back(std::move(sample));
-            updateTrafficTable(t, p, pRead, h, h);
+            updateTrafficTable(t, p, pRead, u, h, h);
         };
         for (const auto &[before, counters] : c.ticks) {
             TMIBIfArray sample = {rowWith(counters), makeRow("lo", 0, 0)};
@@ -441,13 +444,14 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
         TrafficTable t;
         TMIBIfArray p = three();
         std::uint64_t pRead = 0;
+        UdpTotals u;
         FakeHost h;
         h.samples = {three(), three(), three()};
-        updateTrafficTable(t, p, pRead, h, h); // a good table first
+        updateTrafficTable(t, p, pRead, u, h, h); // a good table first
         t.setColWidth(1, 0);
         h.samples.push_front({makeRow("only", 0, 0)}); // forces a rebuild
         h.failAt = step;
-        const TickChange failed = updateTrafficTable(t, p, pRead, h, h);
+        const TickChange failed = updateTrafficTable(t, p, pRead, u, h, h);
         EXPECT_EQ(t.colCount(), 1);
         EXPECT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.fixedRows(), 0);
@@ -456,7 +460,7 @@ TEST_F(Tick, FailureAtAnyStepResetsToOneCell)
 
         h.failAt = Step::None;
         h.samples = {three()};
-        updateTrafficTable(t, p, pRead, h, h); // the next good tick rebuilds
+        updateTrafficTable(t, p, pRead, u, h, h); // the next good tick rebuilds
         EXPECT_EQ(t.colCount(), 4);
         EXPECT_EQ(t.rowCount(), 2);
         EXPECT_EQ(t.cell(0, 0), "Time");

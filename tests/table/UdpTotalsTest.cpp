@@ -88,8 +88,8 @@ struct Ticked {
 
     explicit Ticked(const Reading &baseline = {})
     {
-        const UdpStatistics s = baseline.statistics();
-        udp.setBaseline(&s);
+        udp.nextReading() = baseline.statistics();
+        udp.setBaseline(true);
     }
     void tick(std::optional<Reading> r, Before before = Before::Nothing)
     {

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -246,11 +247,12 @@ private:
     // Everything the program and the X server had to do done: the window's
     // pixels are what two grabs in a row, 10 ms apart, show alike at the
     // window's size (a window that the X server does not show yet gives no
-    // grab at all).
+    // grab at all). Waited for as long as a busy machine takes.
     QImage settle()
     {
         QImage last;
-        for (int round = 0; round < 100; ++round) {
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
             QCoreApplication::processEvents();
             free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
             QCoreApplication::processEvents();

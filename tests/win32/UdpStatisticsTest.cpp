@@ -33,12 +33,13 @@ TEST(SystemUdpStatistics, FourCountersOfEachFamily32BitsWide)
 TEST(SystemUdpStatistics, TheTipSaysWhatIsNotCounted)
 {
     UdpStatisticsReader reader;
-    UdpStatistics reading;
-    ASSERT_TRUE(reader.read(reading));
     UdpTotals udp;
-    udp.setBaseline(&reading);
-    reading.family[UdpIpv4].value[UdpNoPorts] += 2; // a rise, so that the losses show
-    udp.add(&reading, 1, 1000);
+    ASSERT_TRUE(reader.read(udp.nextReading()));
+    const UdpStatistics reading = udp.nextReading();
+    udp.setBaseline(true);
+    udp.nextReading() = reading;
+    udp.nextReading().family[UdpIpv4].value[UdpNoPorts] += 2; // a rise, so that the losses show
+    udp.add(true, 1, 1000);
     TrafficTable table;
     table.setRowCount(2);
     table.setTime(1, 3600);

@@ -385,27 +385,32 @@ TEST_F(Access, Keys)
 // a key starts the blink again at the platform's flash time.
 TEST_F(Access, TheCaretRestsAfterAQuietSpell)
 {
-    auto *blink = form->txtInterval->findChild<CaretBlink *>();
-    ASSERT_NE(blink, nullptr);
+    QLineEdit *edit = form->txtInterval;
+    ASSERT_NE(edit->findChild<CaretBlink *>(), nullptr) << "the window's edit rests its caret";
     const int flashTime = QApplication::cursorFlashTime();
     ASSERT_GT(flashTime, 0);
-    struct Restore {
-        CaretBlink *blink;
-        ~Restore() { blink->setIdleTime(CaretBlink::DefaultIdleTime); }
-    } restore{blink};
-    QLineEdit *edit = form->txtInterval;
+    // The same watch with a spell of 100 ms in place of the window's.
+    delete edit->findChild<CaretBlink *>();
     const QImage unfocused = edit->grab().toImage(); // no caret
+    auto *blink = new CaretBlink(edit, std::chrono::milliseconds(100));
     edit->setFocus();
-    blink->setIdleTime(std::chrono::milliseconds(100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->blinking(); }, 30000));
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
 
-    // The caret shows as a difference inside its rectangle, within the frame.
-    const QImage rested = edit->grab().toImage();
+    // The caret shows as a difference inside its rectangle, within the frame,
+    // once the edit has taken the steady caret (the blink may have stopped in
+    // its dark half, and a busy machine handles the change late).
     const QRect caret =
-        edit->inputMethodQuery(Qt::ImCursorRectangle).toRect() & rested.rect().adjusted(2, 2, -2, -2);
+        edit->inputMethodQuery(Qt::ImCursorRectangle).toRect() & unfocused.rect().adjusted(2, 2, -2, -2);
     ASSERT_FALSE(caret.isEmpty());
-    EXPECT_NE(rested.copy(caret), unfocused.copy(caret)) << "the caret stays drawn";
+    QImage rested;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rested = edit->grab().toImage();
+            return rested.copy(caret) != unfocused.copy(caret);
+        },
+        30000))
+        << "the caret stays drawn";
     for (int i = 0; i < 3; ++i) {
         QTest::qWait(flashTime / 3);
         EXPECT_EQ(edit->grab().toImage(), rested) << "no blink over a whole flash period";

@@ -20,12 +20,6 @@ CaretBlink::~CaretBlink()
         QApplication::setCursorFlashTime(m_flashTime);
 }
 
-void CaretBlink::setIdleTime(std::chrono::milliseconds idleTime)
-{
-    m_idle.setInterval(idleTime);
-    wake();
-}
-
 bool CaretBlink::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

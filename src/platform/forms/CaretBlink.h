@@ -21,7 +21,6 @@ public:
     explicit CaretBlink(QWidget *edit, std::chrono::milliseconds idleTime = DefaultIdleTime);
     ~CaretBlink() override;
 
-    void setIdleTime(std::chrono::milliseconds idleTime);
     bool blinking() const { return !m_stopped; }
 
 protected:

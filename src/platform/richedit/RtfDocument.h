@@ -28,6 +28,5 @@ struct RtfDocument {
     std::vector<RtfRun> runs; // neighbours always differ in look
     RtfAlignment alignment = RtfAlignment::Left;
 
-    QString plainText() const;
     bool operator==(const RtfDocument &) const = default;
 };

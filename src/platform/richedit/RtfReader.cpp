@@ -7,14 +7,6 @@
 #include <array>
 #include <string>
 
-QString RtfDocument::plainText() const
-{
-    QString text;
-    for (const RtfRun &run : runs)
-        text += run.text;
-    return text;
-}
-
 namespace {
 
 constexpr int DefaultHalfPoints = 24;

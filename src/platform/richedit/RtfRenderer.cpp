@@ -281,9 +281,3 @@ bool RtfRenderer::copyFromRaster(QPainter &painter, const RtfLayout &layout, QPo
     painter.drawImage(ink.topLeft(), raster.pixels);
     return true;
 }
-
-void RtfRenderer::draw(QPainter &painter, const RtfDocument &document, const QRect &twipsRect,
-                       const QRect &eraseRect) const
-{
-    draw(painter, layout(document, painter.device()->logicalDpiY()), twipsRect, eraseRect);
-}

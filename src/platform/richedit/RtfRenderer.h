@@ -70,9 +70,6 @@ public:
     // pixels are the same. The raster belongs to this layout.
     void draw(QPainter &painter, const RtfLayout &layout, const QRect &twipsRect,
               const QRect &eraseRect = QRect(), RtfRaster *raster = nullptr) const;
-    // Lays out for the painter's device and draws in one go.
-    void draw(QPainter &painter, const RtfDocument &document, const QRect &twipsRect,
-              const QRect &eraseRect = QRect()) const;
 
     // Rounds to the nearest pixel; the right and bottom edges stay exclusive.
     static QRect twipsToPixels(const QRect &twips, int dpiX, int dpiY);

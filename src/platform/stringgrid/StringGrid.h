@@ -11,16 +11,17 @@
 // Painting order and overflow: cells are painted row by row from the top (the
 // fixed rows first, they are at the top), each row from left to right, so a
 // cell may draw a little below or right of its rect and the next cell paints
-// over it. Every repainted area is first cleared to color() (like a window
-// system's erase), and so is everything outside the cells. The painter is
-// clipped to the area being repainted; a cell painter must not widen the clip.
+// over it. Every repainted area is first cleared to the grid's colour
+// (setColor; like a window system's erase), and so is everything outside the
+// cells. The painter is clipped to the area being repainted; a cell painter
+// must not widen the clip.
 //
 // Cells that cover their rects (setCellsCoverTheirRects): the cell painter
 // promises that a cell sets every pixel of its rect and draws outside it only
 // below, into the row underneath. A cell then hides whatever the row above it
 // overflowed, so a repaint paints only the rows that reach into the area, a
 // scroll repaints only the rows that came into view, and only what lies
-// outside the cells is cleared to color().
+// outside the cells is cleared to that colour.
 //
 // Redraw suspension: between suspendRedraw() and the matching resumeRedraw()
 // nothing is painted, whatever changes. Resuming paints nothing by itself;
@@ -99,10 +100,8 @@ public:
     static constexpr int minDragWidth = 2;
 
     // Colour of everything that is not a cell; white by default.
-    QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    bool cellsCoverTheirRects() const { return m_cellsCover; }
     void setCellsCoverTheirRects(bool cover);
 
     // First non-fixed row shown; it never goes past the row that leaves the
