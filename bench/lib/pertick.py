@@ -85,6 +85,7 @@ def sample(pid, xpid, ticker=None):
 def between(path, ticks):
     first, last = (list(map(float, line.split())) for line in open(path).read().splitlines()[:2])
     d = [b - a for a, b in zip(first, last)]
+    print(f"ticks per second: {ticks / d[0]:.2f}")
     print(f"voluntary switches per tick: {d[1] / ticks:.2f}")
     print(f"involuntary switches per tick: {d[2] / ticks:.2f}")
     print(f"program cpu us per tick: {1e6 * d[3] / ticks:.0f}")
@@ -112,7 +113,7 @@ def drawn_area(rect, clip):
 
 
 def xtrace(path, t0, t1, ticks, width, height):
-    sent = sent_bytes = received = received_bytes = 0
+    sent = sent_bytes = received = received_bytes = replies = 0
     kinds = collections.Counter()
     copied = put = full_copies = 0
     viewport = width * height
@@ -127,6 +128,7 @@ def xtrace(path, t0, t1, ticks, width, height):
             if direction == ">":
                 received += 1
                 received_bytes += size
+                replies += text.startswith("Reply to ")
                 continue
             sent += 1
             sent_bytes += size
@@ -157,6 +159,7 @@ def xtrace(path, t0, t1, ticks, width, height):
     print(f"X request bytes per tick: {sent_bytes / ticks:.0f}")
     print(f"X replies and events per tick: {received / ticks:.2f}")
     print(f"X reply and event bytes per tick: {received_bytes / ticks:.0f}")
+    print(f"X round trips per tick: {replies / ticks:.2f}")
     print(f"X server pixels copied per tick: {copied / ticks:.0f}")
     print(f"X server full-viewport copies per tick: {full_copies / ticks:.2f}")
     print(f"X pixels put per tick: {put / ticks:.0f}")
