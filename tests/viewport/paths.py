@@ -52,8 +52,10 @@ state = {"w": 480, "h": 320, "links": 4}
 
 
 def tick():
-    # Both sides' rows get the same time of day: no tick near a second's end.
-    while time.time() % 1 > 0.85:
+    # Both sides' rows get the same time of day: a tick only in the first 600 ms
+    # of a second, so that a side that reads the clock up to 400 ms after the
+    # other (a sanitized build on a busy machine) reads the same second.
+    while time.time() % 1 > 0.6:
         time.sleep(0.02)
     return ["tick"]
 
