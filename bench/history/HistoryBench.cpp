@@ -6,10 +6,14 @@
 // At each size: the table's bytes per row, the resident growth per row, a
 // header tip's update (its plot of 320 pixels and its figures), and copying
 // every row as the clipboard gets it (its time, and the most resident memory
-// it took beside the table, as a multiple of the text); then the tick's median
-// at 10 rows and at the largest size and its worst over the last 100,000
-// ticks. The tip's update is timed also as the straightforward scan of every
-// row computes it, in the same run. Prints "history TRACE NAME: VALUE" lines.
+// it took beside the table, as a multiple of the text), and what the grid's
+// paint of a maximised window reads (60 rows of every interface) from packed
+// rows and from the block being filled; from 10^6 rows on,
+// the tick's median at that size and at 10 rows taken in turns, tick by tick;
+// then the tick's median at 10 rows and at the largest size and its worst
+// over the last 100,000 ticks (those that pack a block apart too). The tip's
+// update is timed also as the straightforward scan of every row computes it,
+// in the same run. Prints "history TRACE NAME: VALUE" lines.
 //
 // Each trace runs in a process of its own, with the program's memory policy,
 // so that what one trace freed is not what the next grows into. The copy's
@@ -36,6 +40,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +154,45 @@ double tipMillis(const TrafficTable &table, int col, bool scan)
     return ms;
 }
 
+// What the grid's paint of a maximised window reads of the table: the rates
+// of 60 rows of every interface, from `first` on, 50 times over; in us per
+// paint.
+double visibleReadMicros(const TrafficTable &table, int first)
+{
+    constexpr int VisibleRows = 60, Paints = 50;
+    std::uint64_t sum = 0;
+    const double t0 = threadMicros();
+    for (int paint = 0; paint < Paints; ++paint) {
+        for (int row = first; row < first + VisibleRows; ++row) {
+            for (int col = 1; col <= Interfaces; ++col) {
+                const std::optional<CellRates> r = table.rates(col, row);
+                sum += r ? r->in + r->out : 0;
+            }
+        }
+    }
+    const double us = (threadMicros() - t0) / Paints;
+    if (sum == 42)
+        std::printf(" ");
+    return us;
+}
+
+// The visible rows read from packed blocks and from the block being filled,
+// in turns.
+void measureVisibleReads(const char *trace, const TrafficTable &table, const std::string &at)
+{
+    const int rows = table.rowCount() - 1;
+    std::vector<double> packed, whole;
+    std::uint64_t pick = 12345;
+    for (int run = 0; run < 201; ++run) {
+        pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+        const int filled = rows / TrafficTable::RowsPerBlock * TrafficTable::RowsPerBlock;
+        packed.push_back(visibleReadMicros(table, 1 + static_cast<int>((pick >> 33) % (filled - 60))));
+        whole.push_back(visibleReadMicros(table, rows - 59));
+    }
+    print(trace, "visible cells read us, packed rows" + at, median(packed));
+    print(trace, "visible cells read us, whole-word rows" + at, median(whole));
+}
+
 void measureSize(const char *trace, const TrafficTable &table, long residentBefore, long copyMaxBytes)
 {
     const int rows = table.rowCount() - 1;
@@ -165,6 +209,7 @@ void measureSize(const char *trace, const TrafficTable &table, long residentBefo
     print(trace, "tip update ms" + at, median(tip), "%.4f");
     print(trace, "tip update by the scan ms" + at, median(scanned), "%.4f");
     print(trace, "tip update / the scan" + at, median(tip) / median(scanned), "%.4f");
+    measureVisibleReads(trace, table, at);
 
     const std::size_t bound = copyTextBound(table, CopyRows::All);
     if (static_cast<long>(bound / 1000000) > copyMaxBytes / 1000000) {
@@ -193,15 +238,60 @@ void measureSize(const char *trace, const TrafficTable &table, long residentBefo
     print(trace, "copy peak memory / text" + at, static_cast<double>(peak) / size, "%.2f");
 }
 
-void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
-{
+// A table ticked as the window ticks it, with its own trace.
+struct Ticked {
     TrafficTable table;
     TMIBIfArray prev;
     std::uint64_t prevReadMs = 0;
     UdpTotals udp;
-    TraceHost host(kind);
+    TraceHost host;
+    explicit Ticked(Trace kind) : host(kind) {}
+    // The tick's wall time in us.
+    double tick()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        updateTrafficTable(table, prev, prevReadMs, udp, host, host);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+// The tick's median at 10 rows and at the size of `large`, taken in turns so
+// that the machine's load weighs on both alike: each round ticks a fresh table
+// from 10 rows and `large`, one tick each in turn; printed are the medians of
+// the rounds' medians and of the rounds' ratios.
+void tickInTurns(const char *trace, Trace kind, Ticked &large)
+{
+    constexpr int Rounds = 31, Ticks = 200;
+    const std::string at = " at " + std::to_string(large.table.rowCount() - 1) + " rows";
+    std::vector<double> few, many, ratios;
+    for (int round = 0; round < Rounds; ++round) {
+        Ticked small(kind);
+        while (small.table.rowCount() - 1 < 10)
+            small.tick();
+        std::vector<double> a, b;
+        for (int i = 0; i < Ticks; ++i) {
+            a.push_back(small.tick());
+            b.push_back(large.tick());
+        }
+        few.push_back(median(a));
+        many.push_back(median(b));
+        ratios.push_back(many.back() / few.back());
+    }
+    print(trace, "tick in turns median us at 10 rows, beside" + at, median(few));
+    print(trace, "tick in turns median us" + at, median(many));
+    print(trace, "tick in turns median" + at + " / at 10 rows", median(ratios));
+}
+
+void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
+{
+    Ticked ticked(kind);
+    TrafficTable &table = ticked.table;
+    TMIBIfArray &prev = ticked.prev;
+    std::uint64_t &prevReadMs = ticked.prevReadMs;
+    UdpTotals &udp = ticked.udp;
+    TraceHost &host = ticked.host;
     const long before = residentBytes();
-    std::vector<double> early, late, lastCpu;
+    std::vector<double> early, late, lastCpu, packCpu;
     constexpr int Window = 1001, WorstWindow = 100000;
     using Clock = std::chrono::steady_clock;
     for (int size = 100000; size <= maxRows; size *= 10) {
@@ -223,15 +313,30 @@ void run(Trace kind, const char *trace, int maxRows, long copyMaxBytes)
             else if (rows >= size - Window)
                 late.push_back(us);
             if (size == maxRows && rows >= size - WorstWindow)
-                lastCpu.push_back(cpu);
+                (rows % TrafficTable::RowsPerBlock == 0 ? packCpu : lastCpu).push_back(cpu);
         }
         print(trace, "tick median us at " + std::to_string(size) + " rows", median(late));
         late.clear();
         measureSize(trace, table, before, copyMaxBytes);
+        if (size >= 1000000)
+            tickInTurns(trace, kind, ticked);
     }
     print(trace, "tick median us at 10 rows", median(early));
+    // The ticks that pack a block (their first row is the next block's) apart
+    // from the others; and the worst of all.
+    std::sort(lastCpu.begin(), lastCpu.end());
+    std::sort(packCpu.begin(), packCpu.end());
+    if (!lastCpu.empty())
+        print(trace, "tick 99.99th percentile cpu us over the last 100000 ticks",
+              lastCpu[lastCpu.size() * 9999 / 10000], "%.1f");
+    if (!packCpu.empty()) {
+        print(trace, "tick median cpu us of the ticks that pack a block, of the last 100000", median(packCpu),
+              "%.1f");
+        print(trace, "tick worst cpu us of the ticks that pack a block, of the last 100000", packCpu.back(),
+              "%.1f");
+    }
     print(trace, "tick worst cpu us over the last 100000 ticks",
-          lastCpu.empty() ? 0 : *std::max_element(lastCpu.begin(), lastCpu.end()), "%.1f");
+          std::max(lastCpu.empty() ? 0 : lastCpu.back(), packCpu.empty() ? 0 : packCpu.back()), "%.1f");
 }
 
 } // namespace

@@ -32,7 +32,6 @@ public:
     explicit ReadFailures(Report report = {}) : m_report(std::move(report)) {}
 
     void failed(ReadFailure kind, std::string call, long long code);
-    std::uint64_t count(ReadFailure kind) const { return m_counts[static_cast<std::size_t>(kind)]; }
 
 private:
     Report m_report;

@@ -5,6 +5,22 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+// The lowest and highest of N values. Unsigned values are compared as signed
+// ones with the top bit flipped, which the compiler makes vector code of with
+// no more than SSE2 (which has no unsigned compare).
+template <int N> std::pair<std::uint32_t, std::uint32_t> lowestHighest(const std::uint32_t *v)
+{
+    constexpr std::uint32_t Flip = 0x80000000u;
+    auto lo = static_cast<std::int32_t>(v[0] ^ Flip), hi = lo;
+    for (int i = 0; i < N; ++i) {
+        const auto x = static_cast<std::int32_t>(v[i] ^ Flip);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    return {static_cast<std::uint32_t>(lo) ^ Flip, static_cast<std::uint32_t>(hi) ^ Flip};
+}
 
 // Widths up to 56 bits.
 inline std::uint64_t readBits(const unsigned char *bytes, std::uint64_t index, std::uint32_t width)

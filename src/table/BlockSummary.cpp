@@ -63,17 +63,15 @@ void scanRates(const std::uint32_t *deltas, const std::uint32_t *intervals, cons
 void scanDeltas(const std::uint32_t *deltas, std::uint32_t factor, RateScan &scan)
 {
     constexpr std::size_t Large = Rows / BlockSummary::LevelRows[1];
-    std::uint64_t sum = 0;
     for (int g = 0; g < Rows / GroupRows; ++g) {
-        std::uint32_t lo = deltas[g * GroupRows], hi = lo;
-        for (int row = g * GroupRows; row < (g + 1) * GroupRows; ++row) {
-            lo = std::min(lo, deltas[row]);
-            hi = std::max(hi, deltas[row]);
-            sum += deltas[row];
-        }
+        const auto [lo, hi] = lowestHighest<GroupRows>(deltas + g * GroupRows);
         scan.groups[Large + static_cast<std::size_t>(g)] = {std::uint64_t{lo} * factor,
                                                             std::uint64_t{hi} * factor};
     }
+    // Apart from the extremes, so that both loops are vector code.
+    std::uint64_t sum = 0;
+    for (int row = 0; row < Rows; ++row)
+        sum += deltas[row];
     scan.sum = sum * 1000;
 }
 
@@ -116,14 +114,18 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
 {
     const std::uint32_t *intervals = words + Rows;
     const std::size_t rates = streams - 2;
-    std::vector<RateOf> rateOf(Rows);
     Header head;
     for (int row = 0; row < Rows; ++row) {
-        rateOf[static_cast<std::size_t>(row)] = RateOf(intervals[row]);
         head.written += intervals[row] != 0;
         head.spanMs += intervals[row];
     }
     const std::uint32_t factor = steadyFactor(intervals);
+    // Each row's rate, where the deltas alone do not give it: a division
+    // each, made once for a run of equal intervals.
+    std::vector<RateOf> rateOf(factor ? 0 : Rows);
+    for (std::size_t row = 0; row < rateOf.size(); ++row)
+        rateOf[row] =
+            row > 0 && intervals[row] == intervals[row - 1] ? rateOf[row - 1] : RateOf(intervals[row]);
     std::vector<RateScan> scans(rates);
     std::size_t size = sizeof(Header) + rates * sizeof(Rate);
     std::vector<Rate> table(rates);

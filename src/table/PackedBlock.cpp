@@ -24,8 +24,8 @@ struct Fit {
 // base and width with no slope: the values' offsets from their lowest.
 Fit flatFit(const std::uint32_t *v)
 {
-    const auto [lo, hi] = std::minmax_element(v, v + PackedBlock::Rows);
-    return {*lo, 0, widthOf(*hi - *lo)};
+    const auto [lo, hi] = lowestHighest<PackedBlock::Rows>(v);
+    return {lo, 0, widthOf(hi - lo)};
 }
 
 // A slope from the first value to the last, for values that rise with the
@@ -55,6 +55,26 @@ void packBits(const std::uint32_t *v, const Fit &fit, int shift, unsigned char *
 {
     if (fit.width == 0)
         return;
+    if (fit.slope == 0 && fit.width == 32) {
+        for (int row = 0; row < PackedBlock::Rows; ++row) {
+            const std::uint32_t offset = v[row] - fit.base;
+            std::memcpy(out + 4 * row, &offset, sizeof offset);
+        }
+        return;
+    }
+    if (fit.slope == 0 && fit.width <= 8) {
+        // Eight values fill `width` bytes: each eight made in a word of their
+        // own and stored whole (its bytes past `width` are zero, and the next
+        // eight or the stream after overwrite them; the last stream's reach
+        // into the bytes kept at the end).
+        for (int row = 0; row < PackedBlock::Rows; row += 8, out += fit.width) {
+            std::uint64_t word = 0;
+            for (int i = 0; i < 8; ++i)
+                word |= std::uint64_t{v[row + i] - fit.base} << (i * fit.width);
+            std::memcpy(out, &word, sizeof word);
+        }
+        return;
+    }
     BitWriter bits(out);
     if (fit.slope == 0) {
         for (int row = 0; row < PackedBlock::Rows; ++row)

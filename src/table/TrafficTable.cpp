@@ -192,10 +192,47 @@ void TrafficTable::packFilledBlocks()
     for (std::size_t k = 0; k < std::min(filledBlocks(), m_blocks.size()); ++k) {
         Block &b = m_blocks[k];
         const std::size_t before = blockBytes(b);
-        if (Words words = pack(b, m_streams))
+        if (Words words = pack(b, m_streams)) {
             m_spare = std::move(words);
+            m_lastPackedBytes = blockBytes(b);
+        }
         m_storageBytes += blockBytes(b) - before;
     }
+}
+
+// A fresh page's first write faults, which on a virtual machine costs about
+// 10 us (and now and then a millisecond): a block of rows that do not
+// compress packs into some 140 fresh pages, which all on the one tick made it
+// take several milliseconds. So while a block fills, memory of the size the
+// last block packed into (rows change little from one block to the next) is
+// taken, a page or so of it faulted in, and given straight back, a tick at a
+// time: the allocator keeps it (the program keeps freed memory), and when the
+// block is packed, hands out those pages to the packed form and its summary
+// before fresh ones. Nothing is held between ticks.
+void TrafficTable::faultInReserve(int rowInBlock)
+{
+    constexpr std::size_t Page = 4096;
+    if (m_lastPackedBytes == 0)
+        return;
+    const std::size_t bytes = m_lastPackedBytes + m_lastPackedBytes / 8 + Page;
+    // Every page by half the block.
+    const std::size_t pages = (bytes + Page - 1) / Page;
+    const std::size_t due =
+        std::min(pages, pages * static_cast<std::size_t>(rowInBlock + 1) / (Rows / 2) + 1);
+    if (m_reserveFaulted >= due)
+        return;
+    void *p = std::malloc(bytes);
+    if (!p)
+        return;
+    if (reinterpret_cast<std::uintptr_t>(p) != m_reserveAt) {
+        m_reserveAt = reinterpret_cast<std::uintptr_t>(p); // elsewhere: from its start again
+        m_reserveFaulted = 0;
+    }
+    auto *page = static_cast<volatile unsigned char *>(p);
+    for (const std::size_t stop = std::min(due, m_reserveFaulted + 2); m_reserveFaulted < stop;
+         ++m_reserveFaulted)
+        page[std::min(m_reserveFaulted * Page, bytes - 1)] = 0;
+    std::free(p);
 }
 
 TrafficTable::Words TrafficTable::takeWords()
@@ -226,15 +263,21 @@ void TrafficTable::rowCountChanged(int oldCount, int newCount)
     // Rows are appended one at a time: a block has filled when the rows reach
     // into the next. It is packed first, so that the next takes its words.
     const bool filled = (newCount - 2) / RowsPerBlock > std::max(oldCount - 2, 0) / RowsPerBlock;
-    if (filled)
+    if (filled) {
         packFilledBlocks();
+        m_reserveFaulted = 0; // taken by the packed block
+    }
     resizeBlocks(newCount - 1);
     if (filled)
         packFilledBlocks(); // the blocks just made that filled at once
     m_spare.reset();
     dropAggregate(filledBlocks());
-    if (newCount == 1)
+    if (newCount == 1) {
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
+        m_lastPackedBytes = 0;
+    } else if (newCount == oldCount + 1 && !filled) {
+        faultInReserve((newCount - 2) % RowsPerBlock);
+    }
 }
 
 void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
@@ -245,6 +288,7 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
     const std::size_t streams = inStream(newCount);
     if (streams == m_streams)
         return;
+    m_lastPackedBytes = 0; // of the old shape
     // Rows already stored take the new shape; kept columns keep their values.
     // The new blocks are made first, so that a failure leaves the old ones.
     std::vector<Block> blocks;
@@ -263,40 +307,59 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
 
 // --------------------------------------------------------- the tip's figures
 
-std::uint64_t TrafficTable::rateOf(std::size_t stream, int row) const
+// Widens span by the rates of column col in data rows [first, end), both
+// ways at once: a summary's group where one starts at a row and ends by
+// `end`, the largest first; otherwise the rows up to where a group may start,
+// read in one go (one block, one rate per run of equal intervals).
+void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
 {
-    const std::uint32_t interval = word(IntervalStream, row);
-    return interval ? rateOfDelta(word(stream, row), interval) : 0;
-}
-
-// Widens [lo, hi] by the rates of `stream` in data rows [first, end): a
-// summary's group where one starts at a row and ends by `end`, the largest
-// first, otherwise the row itself.
-void TrafficTable::addRange(std::size_t stream, int first, int end, std::uint64_t &lo,
-                            std::uint64_t &hi) const
-{
-    const std::size_t rate = stream - inStream(1);
+    const std::size_t in = inStream(col), rate = in - inStream(1);
+    constexpr auto Group = static_cast<std::size_t>(BlockSummary::LevelRows[BlockSummary::Levels - 1]);
+    std::uint32_t interval = 0;
+    RateOf rateOf(0);
     for (int row = first; row < end;) {
         const auto i = static_cast<std::size_t>(row - 1);
-        const BlockSummary &summary = m_blocks[i / Rows].summary;
+        const Block &b = m_blocks[i / Rows];
         int taken = 0;
-        for (int level = 0; summary && level < BlockSummary::Levels && !taken; ++level) {
+        for (int level = 0; b.summary && level < BlockSummary::Levels && !taken; ++level) {
             const auto n = static_cast<std::size_t>(BlockSummary::LevelRows[level]);
             if (i % n != 0 || row + static_cast<int>(n) > end)
                 continue;
-            std::uint64_t l = 0, h = 0;
-            summary.range(rate, level, i % Rows / n, l, h);
-            lo = std::min(lo, l);
-            hi = std::max(hi, h);
+            const std::size_t g = i % Rows / n;
+            std::uint64_t lo = 0, hi = 0;
+            b.summary.range(rate, level, g, lo, hi);
+            span.inMin = std::min(span.inMin, lo);
+            span.inMax = std::max(span.inMax, hi);
+            b.summary.range(rate + 1, level, g, lo, hi);
+            span.outMin = std::min(span.outMin, lo);
+            span.outMax = std::max(span.outMax, hi);
             taken = static_cast<int>(n);
         }
-        if (taken == 0) {
-            const std::uint64_t v = rateOf(stream, row);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            taken = 1;
+        if (taken) {
+            row += taken;
+            continue;
         }
-        row += taken;
+        // To the next group's start, or where no group fits, to the end.
+        const std::size_t r0 = i % Rows;
+        const std::size_t toGroup = b.summary && r0 % Group != 0 ? Group - r0 % Group : Rows - r0;
+        const auto stop =
+            static_cast<int>(std::min<std::int64_t>(end, row + static_cast<std::int64_t>(toGroup)));
+        const auto read = [&](std::size_t stream, std::size_t r) {
+            return b.words ? b.words[stream * Rows + r] : b.packed.value(stream, static_cast<int>(r));
+        };
+        for (std::size_t r = r0; r < r0 + static_cast<std::size_t>(stop - row); ++r) {
+            const std::uint32_t ms = read(IntervalStream, r);
+            if (ms != interval) {
+                interval = ms;
+                rateOf = RateOf(ms); // 0 for a row never written
+            }
+            const std::uint64_t vin = rateOf(read(in, r)), vout = rateOf(read(in + 1, r));
+            span.inMin = std::min(span.inMin, vin);
+            span.inMax = std::max(span.inMax, vin);
+            span.outMin = std::min(span.outMin, vout);
+            span.outMax = std::max(span.outMax, vout);
+        }
+        row = stop;
     }
 }
 
@@ -306,8 +369,7 @@ PlotSpan TrafficTable::rateRange(int col, int first, int end) const
     if (first >= end)
         return span;
     span = {0, ~std::uint64_t{0}, 0, ~std::uint64_t{0}};
-    addRange(inStream(col), first, end, span.inMin, span.inMax);
-    addRange(inStream(col) + 1, first, end, span.outMin, span.outMax);
+    addRange(col, first, end, span);
     return span;
 }
 

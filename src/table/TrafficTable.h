@@ -133,10 +133,9 @@ private:
         return b.words ? b.words[stream * RowsPerBlock + static_cast<std::size_t>(r)]
                        : b.packed.value(stream, r);
     }
-    std::uint64_t rateOf(std::size_t stream, int row) const;
     mutable std::uint32_t m_rowInterval = 0; // of the last rowRates, with its RateOf
     mutable RateOf m_rowRate;
-    void addRange(std::size_t stream, int first, int end, std::uint64_t &lo, std::uint64_t &hi) const;
+    void addRange(int col, int first, int end, PlotSpan &span) const;
     void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
     void extendAggregate() const;
     void dropAggregate(std::size_t fromBlock);
@@ -149,6 +148,7 @@ private:
     void packFilledBlocks();
     std::size_t blockBytes(const Block &b) const;
     void resizeBlocks(int dataRows);
+    void faultInReserve(int rowInBlock);
     void checkDataCell(int col, int row) const;
     [[noreturn]] static void throwOutOfRange();
 
@@ -156,6 +156,11 @@ private:
     std::vector<Block> m_blocks;
     std::size_t m_storageBytes = 0;
     Words m_spare; // a packed block's words, for the next block
+    // Where the pages for the next block's packed form are faulted in as the
+    // block fills, and how many are.
+    std::uintptr_t m_reserveAt = 0;
+    std::size_t m_reserveFaulted = 0;
+    std::size_t m_lastPackedBytes = 0; // with its summary
     // Over blocks [0, m_aggregated), for every column.
     mutable std::size_t m_aggregated = 0;
     mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column

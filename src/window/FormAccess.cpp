@@ -1,6 +1,7 @@
 #include "window/FormAccess.h"
 
 #include "platform/forms/CaretBlink.h"
+#include "platform/forms/CheckMenuAccessible.h"
 #include "platform/forms/FormControls.h"
 #include "platform/forms/LabelButtonAccessible.h"
 #include "platform/forms/LineEditAccessible.h"
@@ -10,6 +11,7 @@
 #include "table/TableText.h"
 #include "window/HeaderTips.h"
 #include "window/Keys.h"
+#include "window/ShowHideMenu.h"
 
 #include <QLineEdit>
 
@@ -32,6 +34,7 @@ void addFormAccess(const FormParts &parts)
         const auto value = textToInt(text.toStdString());
         return value && isRefreshInterval(*value);
     });
+    makeAccessibleCheckMenu(&parts.showHide.menu());
     parts.renderer.setAccessibleName(QStringLiteral("Cell renderer, not shown"));
     parts.renderer.setAccessibleDescription(
         QStringLiteral("It draws the grid's cells and takes no input; Tab goes on to the grid"));

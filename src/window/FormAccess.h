@@ -2,7 +2,8 @@
 // What the window offers beside the mouse: its controls to assistive tools
 // (the grid as a table whose description lists the window's keys, the two
 // clickable captions as push buttons with their keys, the interval edit's
-// name, the hidden renderer's name), its keys (window/Keys.h), the clipboard, the
+// name, the Show/hide menu's items as check boxes, the hidden renderer's
+// name), its keys (window/Keys.h), the clipboard, the
 // headers' tips, and an interval caret that rests after ten seconds without
 // input. Everything here is added to a finished window; the layout, the tab
 // order and the handlers stay as they are.

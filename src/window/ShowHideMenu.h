@@ -50,6 +50,8 @@ public:
     void popupBelowSelectedRow();
     // toggleColumn on the window's table.
     void toggle(int tag, bool checked);
+    // The window's menu, which this fills.
+    QMenu &menu() const { return m_menu; }
 
 private:
     void fill();

@@ -11,10 +11,14 @@ Orca and the program, activates the window, then checks that Orca
   on Home and a row on Page Up, although every tick selects the newest row,
 - reads a whole row with its time on End and Up, and one cell with its column
   header on Left and Right, among them the known rate of the veth pair,
-- reads the Show/hide menu's items with their checked state, Space toggling
-  one, and "not checked" for a hidden interface's,
-- reads the interval edit's whole value, and "invalid entry" for 50 when
-  asked where it is,
+- reads the Show/hide menu's items as check boxes with their state, Space
+  toggling one and Orca confirming its new state, and "not checked" for a
+  hidden interface's,
+- names the keys of the two captions ("Clear grid", "Show/hide") in flat
+  review,
+- reads the interval edit's whole value, says "invalid entry" as soon as 50
+  is typed (and when asked where it is), and the valid range once it is
+  valid again,
 - says nothing while ten and more rows come in at 100 ms,
 - reads the header tip that F2 opens, its interface and its figures, and the
   next one's on F2 again, and nothing while it stays open or when Escape
@@ -167,6 +171,21 @@ try:
     speech.mark()
     keys("Tab")
     check("Tab: the check box is read", speech.wait_for(r"Auto scroll check box checked") is not None)
+    # Flat review of the check box's line, word by word up to each caption,
+    # then the object under review: the caption names its key.
+    speech.mark()
+    keys("KP_Up")
+    speech.wait_for(r"Auto scroll")
+    for caption, key in (("Clear grid", r"(Ctrl|Control)\+L"), ("Show/hide", r"Shift\+F10")):
+        for _ in range(12):
+            speech.mark()
+            keys("KP_Right")
+            if speech.wait_for(r"^" + caption.split()[0] + r"\b", 5):
+                break
+        speech.mark()
+        keys("Insert+KP_Begin")
+        check(f"flat review: {caption} names its key ({spoken()})",
+              speech.wait_for(f"^{caption}.*{key}") is not None)
     speech.mark()
     keys("space")
     check("Space: it is read unchecked", speech.wait_for(r"not checked") is not None)
@@ -205,36 +224,41 @@ try:
     m = speech.wait_for(r"^\d\d:\d\d:\d\d\.$")
     check(f"Up: the row above is read with its time ({speech.since()})", m is not None)
 
-    # The menu from the keyboard, its first item taken at once.
+    # The menu from the keyboard, its first item taken at once; each item a
+    # check box, checked while its column shows.
     speech.mark()
     keys("Menu")
-    check(f"Menu: the first item with its state ({speech.since()})", speech.wait_for(r"^lo checked") is not None)
+    check(f"Menu: the first item with its state ({speech.since()})",
+          speech.wait_for(r"^lo check box checked") is not None)
     speech.mark()
     keys("Down")
-    check(f"Down: the next item ({speech.since()})", speech.wait_for(f"^{headers[2]} checked") is not None)
+    check(f"Down: the next item ({speech.since()})", speech.wait_for(f"^{headers[2]} check box checked") is not None)
     speech.mark()
     keys("Escape")
     check(f"Escape: back on the table ({speech.since()})", speech.wait_for(r"^UDP packet statistics") is not None)
-    # Space toggles the item as Enter does: the column goes, and its item then
-    # reads unchecked; Space again brings it back.
+    # Space toggles the item as Enter does: Orca confirms its new state, the
+    # column goes, and its item then reads not checked; Space again brings
+    # the column back.
     keys("Menu")
-    speech.wait_for(r"^lo checked")
+    speech.wait_for(r"^lo check box checked")
     speech.mark()
     keys("Down")
-    speech.wait_for(f"^{headers[2]} checked")
+    speech.wait_for(f"^{headers[2]} check box checked")
+    speech.mark()
     keys("space")
-    check(f"Space on {headers[2]}'s item hides its column", wait(lambda: cells.nColumns == 3))
+    check(f"Space on {headers[2]}'s item: Orca confirms it not checked ({spoken()})",
+          speech.wait_for(r"^not checked\.?$") is not None)
+    check("and its column goes", wait(lambda: cells.nColumns == 3))
     keys("Menu")
-    speech.wait_for(r"^lo checked")
+    speech.wait_for(r"^lo check box checked")
     speech.mark()
     keys("Down")
-    # A menu's item reads "checked" while its column shows, and its name alone
-    # otherwise (Orca says no "not checked" of a menu item).
-    m = speech.wait_for(f"^{headers[2]}\\b.*$")
-    check(f"Down: the hidden interface's item reads without checked ({spoken()})",
-          m is not None and "checked" not in m.group(0))
+    check(f"Down: the hidden interface's item reads not checked ({spoken()})",
+          speech.wait_for(f"^{headers[2]} check box not checked") is not None)
+    speech.mark()
     keys("space")
-    check("Space on it shows the column again", wait(lambda: cells.nColumns == 4))
+    check(f"Space on it: Orca confirms it checked ({spoken()})", speech.wait_for(r"^checked\.?$") is not None)
+    check("and the column shows again", wait(lambda: cells.nColumns == 4))
 
     # A click on a row, then Ctrl+C: the click's repaint took the focus from
     # the grid, and the row is copied all the same.
@@ -267,16 +291,23 @@ try:
     keys("Tab")
     check(f"Tab: the interval edit reads its whole value ({spoken()})",
           speech.wait_for(r"^1000 selected") is not None and speech.wait_for(r"^100 selected", 0) is None)
-    # Where Am I reads the edit's description: an invalid entry while the
-    # text is none the interval takes.
+    # The edit's description says an invalid entry while the text is none the
+    # interval takes: Orca says so as the text becomes one, and reads it again
+    # in Where Am I.
+    speech.mark()
     keys("ctrl+a", "5", "0")
+    check(f"50 typed: Orca says it is an invalid entry ({spoken()})",
+          speech.wait_for(r"^Invalid entry: from 100 to 10000 milliseconds") is not None)
     wait(lambda: edit.queryText().getText(0, -1) == "50", 10)
     speech.mark()
     keys("KP_Enter")
     check(f"Where Am I: 50 reads as an invalid entry ({spoken()})",
           speech.wait_for(r"^Invalid entry: from 100 to 10000 milliseconds") is not None)
+    speech.mark()
     keys("ctrl+a", "1", "0", "0")
     check("the interval edit holds 100", wait(lambda: edit.queryText().getText(0, -1) == "100", 10))
+    check(f"and Orca says the valid range as it becomes valid ({spoken()})",
+          speech.wait_for(r"^From 100 to 10000 milliseconds") is not None)
     speech.mark()
     keys("KP_Enter")
     check(f"Where Am I: 100 reads as valid ({spoken()})",
@@ -348,7 +379,8 @@ try:
           speech.wait_for(r"^Cell renderer") is not None)
     speech.mark()
     keys("Menu")
-    check(f"Menu from there opens the Show/hide menu ({spoken()})", speech.wait_for(r"^lo checked") is not None)
+    check(f"Menu from there opens the Show/hide menu ({spoken()})",
+          speech.wait_for(r"^lo check box checked") is not None)
     keys("Escape")
     speech.mark()
     keys("Tab")

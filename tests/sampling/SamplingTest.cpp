@@ -217,25 +217,30 @@ TEST(ReadInterfaceTable, FailuresAreCountedByKindWithTheCallAndItsCode)
             TMIBIfArray sample;
             ReadInterfaceTable(sample, scriptedGetIfTable, &failures);
         }
-        EXPECT_EQ(failures.count(c.kind), 2u);
         ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].kind, c.kind);
+        EXPECT_EQ(reports[1].kind, c.kind);
         EXPECT_EQ(reports[0].call, c.call);
         EXPECT_EQ(reports[0].code, c.code);
+        EXPECT_EQ(reports[0].count, 1u);
         EXPECT_EQ(reports[1].count, 2u);
     }
 
     g_claimedRows = 2;
-    ReadFailures failures;
+    std::vector<FailureReport> reports;
+    ReadFailures failures([&](const FailureReport &r) { reports.push_back(r); });
     TMIBIfArray overclaimed;
     ReadInterfaceTable(overclaimed, overclaimingGetIfTable, &failures);
-    EXPECT_EQ(failures.count(ReadFailure::RowCount), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, ReadFailure::RowCount);
+    EXPECT_EQ(reports[0].count, 1u);
     for (const Script &good :
          {Script{ERROR_INSUFFICIENT_BUFFER, 3, 3}, Script{ERROR_INSUFFICIENT_BUFFER, 0, 0}}) {
         g_script = good;
         TMIBIfArray sample;
         ReadInterfaceTable(sample, scriptedGetIfTable, &failures);
     }
-    EXPECT_EQ(failures.count(ReadFailure::SizeCall) + failures.count(ReadFailure::RowsCall), 0u);
+    EXPECT_EQ(reports.size(), 1u) << "good and empty readings are no failures";
 }
 
 TEST(ReadInterfaceTable, OutOfMemoryThrowsAndLeavesTheSampleEmpty)

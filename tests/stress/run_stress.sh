@@ -157,9 +157,13 @@ set_interval_100() { type_interval 100; }
 probe_width=420 probe_height=520
 probe_capacity=$(((probe_height - 32 - 18) / 18))
 rows_seen=0 probes=0 probe_ms=0 rss_trail=
+# A dump of the window is taken at once; reading its rows takes longer on a
+# busy machine, so that the count's window of time lies between the dumps.
+dump_window() { xwd -silent -id "$win" >"$out/$1.xwd" 2>/dev/null; }
+rows_in() { python3 "$rows_py" "$out/$1.xwd" --left 48; }
 rows_shown() {
-    xwd -silent -id "$win" >"$out/probe.xwd" 2>/dev/null
-    python3 "$rows_py" "$out/probe.xwd" --left 48
+    dump_window probe
+    rows_in probe
 }
 probe_ticking() {
     # A size the window manager always gives: waited for as long as a busy
@@ -188,10 +192,12 @@ probe_ticking() {
     fi
     set_interval_100
     t0=$(now_ms)
-    start=$(rows_shown)
+    dump_window start
     sleep 1
     t1=$(now_ms)
-    end=$(rows_shown)
+    dump_window end
+    start=$(rows_in start)
+    end=$(rows_in end)
     local added=$((end - start)) ms=$((t1 - t0))
     probes=$((probes + 1))
     rows_seen=$((rows_seen + added))

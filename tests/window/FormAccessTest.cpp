@@ -3,6 +3,7 @@
 // tooltips, on the real TForm1 fed by a scripted interface table.
 
 #include "myForm.h"
+#include "platform/forms/AccessibleUpdate.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/CaretBlink.h"
 #include "platform/stringgrid/StringGrid.h"
@@ -70,6 +71,27 @@ std::ostream &operator<<(std::ostream &out, const Told &t)
 }
 std::vector<Told> g_told;
 
+// A state change as a tool hears it: the item's name, and whether it said it
+// checked and focused when told.
+struct StateTold {
+    QString name;
+    bool checked, focused;
+    bool operator==(const StateTold &o) const
+    {
+        return name == o.name && checked == o.checked && focused == o.focused;
+    }
+};
+std::vector<StateTold> g_states;
+void tellStates(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged ||
+        !static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked)
+        return;
+    QAccessibleInterface *item = event->accessibleInterface();
+    g_states.push_back(
+        {item->text(QAccessible::Name), bool(item->state().checked), bool(item->state().focused)});
+}
+
 // A tool as QAccessible would serve it: the table hears of its model's change
 // first, then the tool is told.
 bool g_toolActive = false;
@@ -114,6 +136,8 @@ protected:
     void TearDown() override
     {
         GridAccessibility::setClient({QAccessible::isActive, QAccessible::updateAccessibility});
+        accessibleUpdate() = QAccessible::updateAccessibility;
+        g_states.clear();
         g_toolActive = false;
         g_heard.clear();
         g_told.clear();
@@ -276,12 +300,55 @@ TEST_F(Access, EveryControlSaysWhatItIsAndItsKeys)
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 
+// The Show/hide menu's items are check boxes, checked while their column
+// shows, each at its index in the menu; choosing one from the keyboard tells
+// its new state while it still has the focus, and the column goes as ever.
+TEST_F(Access, TheShowHideItemsAreCheckBoxesThatTellTheirNewState)
+{
+    tick(0);
+    tick(1);
+    accessibleUpdate() = tellStates;
+    const auto openMenu = [&] {
+        QTest::keyClick(form->grid, Qt::Key_Menu);
+        return QAccessible::queryAccessibleInterface(form->mnuShowHide);
+    };
+    QAccessibleInterface *menu = openMenu();
+    ASSERT_EQ(menu->childCount(), 3);
+    const QStringList names = {"eth0", "wlan0", "lo"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *item = menu->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::CheckBox);
+        EXPECT_EQ(name(item), names[i]);
+        EXPECT_TRUE(item->state().checkable && item->state().checked);
+        EXPECT_EQ(menu->indexOfChild(item), i);
+        EXPECT_EQ(item->parent(), menu);
+    }
+    EXPECT_EQ(menu->focusChild(), menu->child(0)) << "the first item active";
+
+    QTest::keyClick(form->mnuShowHide, Qt::Key_Down);
+    QTest::keyClick(form->mnuShowHide, Qt::Key_Space);
+    EXPECT_EQ(g_states, (std::vector<StateTold>{{"wlan0", false, true}}));
+    EXPECT_FALSE(form->mnuShowHide->isVisible());
+    EXPECT_EQ(form->Cells.colWidth(2), 0) << "chosen as ever: its column hidden";
+
+    g_states.clear();
+    menu = openMenu();
+    EXPECT_TRUE(menu->child(1)->state().checkable);
+    EXPECT_FALSE(menu->child(1)->state().checked);
+    QTest::keyClick(form->mnuShowHide, Qt::Key_Down);
+    QTest::keyClick(form->mnuShowHide, Qt::Key_Return);
+    EXPECT_EQ(g_states, (std::vector<StateTold>{{"wlan0", true, true}}));
+    EXPECT_GT(form->Cells.colWidth(2), 0);
+}
+
 // The interval edit: its whole text in one run of attributes, and an invalid
-// entry (not a number, or out of range) in its description, heard while it
-// lasts.
+// entry (not a number, or out of range) in its description while it lasts,
+// told as the entry becomes invalid and as it becomes valid again.
 TEST_F(Access, TheIntervalReadsWholeAndSaysWhenItIsInvalid)
 {
     GridAccessibility::setClient({toolActive, tellTool});
+    accessibleUpdate() = tellTool;
     QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(form->txtInterval);
     QAccessibleTextInterface *text = edit->textInterface();
     ASSERT_NE(text, nullptr);
@@ -297,11 +364,16 @@ TEST_F(Access, TheIntervalReadsWholeAndSaysWhenItIsInvalid)
         bool valid;
     } cases[] = {{"50", false},  {"5000", true},   {"abc", false}, {"", false},
                  {"$1F4", true}, {"10001", false}, {"100", true}};
+    bool valid = true;
     for (const auto &c : cases) {
+        g_told.clear();
         form->txtInterval->setText(c.text);
-        EXPECT_EQ(description(), c.valid ? "From 100 to 10000 milliseconds"
-                                         : "Invalid entry: from 100 to 10000 milliseconds")
-            << c.text;
+        const std::string expected =
+            c.valid ? "From 100 to 10000 milliseconds" : "Invalid entry: from 100 to 10000 milliseconds";
+        EXPECT_EQ(description(), expected) << c.text;
+        const std::vector<Told> told = {{QAccessible::DescriptionChanged, QString::fromStdString(expected)}};
+        EXPECT_EQ(g_told, c.valid == valid ? std::vector<Told>{} : told) << c.text;
+        valid = c.valid;
     }
     EXPECT_EQ(form->timer->interval(), 100) << "the interval takes what it always took";
 }
@@ -583,7 +655,9 @@ TEST_F(Access, TheCurrentCellFollowsTheKeysAndTheTickStaysSilent)
     tick(200);
     EXPECT_EQ(form->Cells.row(), 21) << "auto scroll";
     EXPECT_TRUE(g_told.empty());
-    EXPECT_EQ(name(table()->focusChild()), t(21)) << "the current row followed";
+    EXPECT_EQ(name(table()->focusChild()), t(21))
+        << "the focus stays on the Time cell of the current row, which the tick held (its time is the newest "
+           "row's within a second)";
 }
 
 // With auto scroll on, a tick selects its new row but leaves the current

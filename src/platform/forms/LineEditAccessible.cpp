@@ -1,6 +1,7 @@
 #include "platform/forms/LineEditAccessible.h"
 
 #include "platform/forms/AccessibleFactory.h"
+#include "platform/forms/DescriptionChange.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,14 +12,26 @@ namespace {
 
 const QString InvalidPrefix = QStringLiteral("Invalid entry: ");
 
-// What makes the edit's text an acceptable entry; a child of the edit.
+// What makes the edit's text an acceptable entry; a child of the edit. A text
+// that makes the entry invalid, or valid again, is told as a change of the
+// description, which then says so.
 class EntryRule : public QObject {
 public:
     EntryRule(QLineEdit *edit, std::function<bool(const QString &)> valid)
-        : QObject(edit), valid(std::move(valid))
+        : QObject(edit), valid(std::move(valid)), m_wasValid(this->valid(edit->text()))
     {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
+            const bool isValid = this->valid(text);
+            if (isValid == m_wasValid)
+                return;
+            m_wasValid = isValid;
+            tellDescriptionChanged(QAccessible::queryAccessibleInterface(edit));
+        });
     }
     const std::function<bool(const QString &)> valid;
+
+private:
+    bool m_wasValid;
 };
 
 const EntryRule *ruleOf(const QLineEdit *edit)

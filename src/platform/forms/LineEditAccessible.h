@@ -5,10 +5,11 @@
 // and a screen reader that joins them loses the last character), and, while
 // `valid` says the text is not an acceptable entry, an accessible description
 // that begins "Invalid entry: " before the one set with
-// setAccessibleDescription. The toolkit has no invalid-entry state to give,
-// and tells a changed description without its text, so a screen reader says
-// it where it reads the description: as the edit gets the focus, and when
-// asked where it is.
+// setAccessibleDescription. The toolkit has no invalid-entry state to give.
+// Each time the text makes the entry invalid, or valid again, the change of
+// the description is told with its new text (DescriptionChange.h), which a
+// screen reader says at once while the edit has the focus; it also reads the
+// description as the edit gets the focus, and when asked where it is.
 
 #include <QString>
 
