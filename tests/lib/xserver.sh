@@ -11,6 +11,15 @@ xserver_start() {
     local size=$1 first=$2 last=$3 n ready
     for n in $(seq "$first" "$last"); do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        # The display is claimed first, for as long as this shell and the
+        # servers it starts live: two tests in process views of their own
+        # (run_orca.sh) cannot tell each other's server apart by the pid in
+        # the lock file, and both would take a display they started at once.
+        exec {XSERVER_CLAIM}>"/tmp/zelvo-display-$n.claim"
+        if ! flock -n "$XSERVER_CLAIM" || [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; then
+            exec {XSERVER_CLAIM}>&-
+            continue
+        fi
         Xvfb ":$n" -screen 0 "${size}x24" -dpi 96 -nolisten tcp >/dev/null 2>&1 &
         XSERVER_PID=$!
         XSERVER_DISPLAY=":$n"
@@ -18,6 +27,7 @@ xserver_start() {
         # start: then the lock holds the other server's pid, and this one ends.
         if ! xserver_wait "xserver_owned $n" "$XSERVER_PID"; then
             kill "$XSERVER_PID" 2>/dev/null || true
+            exec {XSERVER_CLAIM}>&-
             continue
         fi
         # Openbox answers wmctrl before its start-up is through: what it runs
