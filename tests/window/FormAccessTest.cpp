@@ -655,9 +655,11 @@ TEST_F(Access, TheCurrentCellFollowsTheKeysAndTheTickStaysSilent)
     tick(200);
     EXPECT_EQ(form->Cells.row(), 21) << "auto scroll";
     EXPECT_TRUE(g_told.empty());
-    EXPECT_EQ(name(table()->focusChild()), t(21))
-        << "the focus stays on the Time cell of the current row, which the tick held (its time is the newest "
-           "row's within a second)";
+    QAccessibleInterface *held = table()->focusChild();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(name(held), t(20)) << "the focus stays on the Time cell the keys left, on row 20";
+    ASSERT_NE(held->tableCellInterface(), nullptr);
+    EXPECT_EQ(held->tableCellInterface()->rowIndex(), 19) << "the tick held the current cell on row 20";
 }
 
 // With auto scroll on, a tick selects its new row but leaves the current
