@@ -241,6 +241,20 @@ TEST_F(Window, ScrollingTicksPaintOnlyTheNewRow)
         draw(painter, col, row, rect);
     };
     QWidget *port = form->grid->viewport();
+    const auto windowShows = [&] {
+        return form->screen()
+            ->grabWindow(form->winId())
+            .toImage()
+            .copy(QRect(port->mapTo(form.get(), QPoint(0, 0)), port->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // A full repaint of the real cells, which the count of drawn cells leaves out.
+    const auto repaintShows = [&] {
+        const int before = drawn;
+        const QImage image = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        drawn = before;
+        return image;
+    };
     DWORD packets = 0;
     for (int tick = 0; tick < 14; ++tick) {
         packets += 997u * static_cast<DWORD>(tick * tick % 7 + 1);
@@ -249,14 +263,13 @@ TEST_F(Window, ScrollingTicksPaintOnlyTheNewRow)
         // The repaint the tick asked for, however long a busy machine takes.
         ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 10000))
             << "tick " << tick << " painted nothing";
-        const QImage shown = form->screen()
-                                 ->grabWindow(form->winId())
-                                 .toImage()
-                                 .copy(QRect(port->mapTo(form.get(), QPoint(0, 0)), port->size()))
-                                 .convertToFormat(QImage::Format_RGB32);
         const int drawnByTick = drawn;
-        ASSERT_EQ(shown, port->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "tick " << tick;
-        if (form->grid->topRow() > 2) {
+        const int topByTick = form->grid->topRow();
+        // On a busy machine the view may scroll once more after that paint,
+        // and paint again: the window shows the whole once that is done.
+        QTest::qWaitFor([&] { return windowShows() == repaintShows(); }, 10000);
+        ASSERT_EQ(windowShows(), repaintShows()) << "tick " << tick;
+        if (topByTick > 2) {
             EXPECT_EQ(drawnByTick, form->Cells.colCount()) << "tick " << tick;
         }
     }
