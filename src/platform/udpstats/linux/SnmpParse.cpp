@@ -1,7 +1,7 @@
 #include "platform/udpstats/linux/SnmpParse.h"
 
+#include <algorithm>
 #include <charconv>
-#include <vector>
 
 namespace snmp {
 
@@ -40,30 +40,42 @@ std::optional<std::uint64_t> number(std::string_view text)
     return value;
 }
 
-std::vector<std::string_view> fields(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t", at);
-        if (start == std::string_view::npos)
-            break;
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        out.push_back(line.substr(start, end - start));
-        at = end;
-    }
-    return out;
-}
+// The fields of a line, separated by blanks, one at a time and without a
+// copy: the reading runs every tick.
+class Fields {
+public:
+    explicit Fields(std::string_view line) : m_rest(line) {}
 
-// Walks the text's lines. A last line without its newline was cut short:
-// it is handed on with complete = false.
-template <typename F> void forEachLine(std::string_view text, F take)
+    // The next field; empty when there is none.
+    std::string_view next()
+    {
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        const char *const end = m_rest.data() + m_rest.size();
+        const char *start = std::find_if_not(m_rest.data(), end, blank);
+        const char *stop = std::find_if(start, end, blank);
+        m_rest = std::string_view(stop, static_cast<std::size_t>(end - stop));
+        return std::string_view(start, static_cast<std::size_t>(stop - start));
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+// Walks the lines of the text that start with prefix, found by searching for
+// it, as the other lines are many and of no interest. A last line without
+// its newline was cut short: it is handed on with complete = false. Each
+// line comes with the offset in text where it starts.
+template <typename F> void forEachLineStartingWith(std::string_view text, std::string_view prefix, F take)
 {
-    while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
+    for (std::size_t at = text.find(prefix); at != std::string_view::npos; at = text.find(prefix, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n')
+            continue;
+        const std::size_t nl = text.find('\n', at);
         const bool complete = nl != std::string_view::npos;
-        take(text.substr(0, complete ? nl : text.size()), complete);
-        text.remove_prefix(complete ? nl + 1 : text.size());
+        take(text.substr(at, (complete ? nl : text.size()) - at), complete, at);
+        if (!complete)
+            return;
+        at = nl;
     }
 }
 
@@ -94,29 +106,32 @@ std::optional<UdpFamilyCounters> complete(const UdpFamilyCounters &out, bool ok)
 std::optional<UdpFamilyCounters> parseUdp(std::string_view text)
 {
     constexpr std::string_view Prefix = "Udp:";
-    // The "Udp:" lines, each without its prefix, and where they stand.
-    std::vector<std::string_view> lines;
-    std::vector<int> at;
-    int index = 0;
+    // The first two "Udp:" lines, each without its prefix, where they start,
+    // and how many there are.
+    std::string_view lines[2];
+    std::size_t at[2] = {};
+    int found = 0;
     bool ok = true;
-    forEachLine(text, [&](std::string_view line, bool whole) {
-        if (line.starts_with(Prefix)) {
-            ok = ok && whole;
-            lines.push_back(line.substr(Prefix.size()));
-            at.push_back(index);
+    forEachLineStartingWith(text, Prefix, [&](std::string_view line, bool whole, std::size_t start) {
+        ok = ok && whole;
+        if (found < 2) {
+            lines[found] = line.substr(Prefix.size());
+            at[found] = start;
         }
-        ++index;
+        ++found;
     });
     // Names, then values right after them, each once.
-    if (!ok || lines.size() != 2 || at[1] != at[0] + 1)
+    if (!ok || found != 2 || at[1] != at[0] + Prefix.size() + lines[0].size() + 1)
         return std::nullopt;
-    const auto names = fields(lines[0]), values = fields(lines[1]);
-    if (names.empty() || names.size() != values.size())
-        return std::nullopt;
+    Fields names(lines[0]), values(lines[1]);
     UdpFamilyCounters out;
-    for (std::size_t i = 0; i < names.size() && ok; ++i)
-        ok = number(values[i]) && take(out, names[i], values[i]);
-    return complete(out, ok);
+    std::string_view name = names.next(), value = values.next();
+    if (name.empty())
+        return std::nullopt;
+    for (; !name.empty() && !value.empty() && ok; name = names.next(), value = values.next())
+        ok = number(value) && take(out, name, value);
+    // As many values as names.
+    return complete(out, ok && name.empty() && value.empty());
 }
 
 std::optional<UdpFamilyCounters> parseUdp6(std::string_view text)
@@ -124,17 +139,18 @@ std::optional<UdpFamilyCounters> parseUdp6(std::string_view text)
     constexpr std::string_view Prefix = "Udp6";
     UdpFamilyCounters out;
     bool ok = true;
-    forEachLine(text, [&](std::string_view line, bool whole) {
-        if (!ok || !line.starts_with(Prefix))
+    forEachLineStartingWith(text, Prefix, [&](std::string_view line, bool whole, std::size_t) {
+        if (!ok)
             return;
-        const auto f = fields(line);
-        if (!whole || f.size() != 2) {
+        Fields f(line);
+        const std::string_view name = f.next().substr(Prefix.size()), value = f.next();
+        if (!whole || value.empty() || !f.next().empty()) {
             // A line of ours cut short or not in two fields: only one this
             // program does not show may be so.
-            ok = !whole ? false : f.empty() || !known(f[0].substr(Prefix.size()));
+            ok = whole && !known(name);
             return;
         }
-        ok = take(out, f[0].substr(Prefix.size()), f[1]);
+        ok = take(out, name, value);
     });
     return complete(out, ok);
 }
