@@ -1,6 +1,5 @@
 #include "sampling/InterfaceReader.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -42,7 +41,6 @@ void ReadInterfaceTable(TMIBIfArray &table, GetIfTableFn getIfTable, ReadFailure
         return;
     }
 
-    TMIBIfArray rows(count);
-    std::memcpy(rows.data(), reply->table, count * sizeof(MIB_IFROW));
+    TMIBIfArray rows(reply->table, reply->table + count);
     table.swap(rows);
 }

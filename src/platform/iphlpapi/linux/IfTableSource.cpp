@@ -23,20 +23,22 @@ bool IfTableSource::readCounters()
     if_stats_msg request{};
     request.family = AF_UNSPEC;
     request.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
-    std::vector<rtnl::LinkCounters> before;
-    before.swap(m_counters);
+    // The last reading's counters go to m_before, and m_counters takes the
+    // storage of the one before that, so that a reading allocates nothing.
+    m_before.swap(m_counters);
+    m_counters.clear();
     const bool ok = m_request.dump(RTM_GETSTATS, bytesOf(request), [this](auto part, rtnl::Expect expect) {
         return rtnl::parseStatsPart(part, expect, m_counters);
     });
     if (!ok) {
-        m_counters.swap(before); // kept for the next reading's links without statistics
+        m_counters.swap(m_before); // kept for the next reading's links without statistics
         return false;
     }
     // Kernels that walk their links in hash order rather than by index give
     // another order past 256 links; the rows come by index either way.
     if (!std::is_sorted(m_counters.begin(), m_counters.end(), byIndex))
         std::sort(m_counters.begin(), m_counters.end(), byIndex);
-    rtnl::keepCountersOfLinksWithoutStats(m_counters, before);
+    rtnl::keepCountersOfLinksWithoutStats(m_counters, m_before);
     return true;
 }
 

@@ -47,6 +47,7 @@ private:
     RtnlRequestSocket m_request;
     RtnlLinkListener m_listener;
     std::vector<rtnl::LinkCounters> m_counters; // this call's, by index
+    std::vector<rtnl::LinkCounters> m_before;   // the call's before it, while it reads
     std::vector<rtnl::LinkInfo> m_links;        // kept, by index
     bool m_linksValid = false;
     bool m_anyLinkDown = false;
