@@ -367,6 +367,8 @@ void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
     constexpr auto Group = static_cast<std::size_t>(BlockSummary::LevelRows[BlockSummary::Levels - 1]);
     std::uint32_t interval = 0;
     RateOf rateOf(0);
+    std::size_t viewed = ~std::size_t{0}; // the block whose groups these are
+    BlockSummary::RateGroups groupsIn, groupsOut;
     for (int row = first; row < end;) {
         const auto i = static_cast<std::size_t>(row - 1);
         const Block &b = m_blocks[i / Rows];
@@ -396,12 +398,17 @@ void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
             const auto n = static_cast<std::size_t>(BlockSummary::LevelRows[level]);
             if (i % n != 0 || row + static_cast<int>(n) > end)
                 continue;
+            if (viewed != i / Rows) {
+                groupsIn = b.summary.groups(rate);
+                groupsOut = b.summary.groups(rate + 1);
+                viewed = i / Rows;
+            }
             const std::size_t g = i % Rows / n;
             std::uint64_t lo = 0, hi = 0;
-            b.summary.range(rate, level, g, lo, hi);
+            groupsIn.range(level, g, lo, hi);
             span.inMin = std::min(span.inMin, lo);
             span.inMax = std::max(span.inMax, hi);
-            b.summary.range(rate + 1, level, g, lo, hi);
+            groupsOut.range(level, g, lo, hi);
             span.outMin = std::min(span.outMin, lo);
             span.outMax = std::max(span.outMax, hi);
             taken = static_cast<int>(n);
@@ -415,20 +422,27 @@ void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
         const std::size_t toGroup = b.summary && r0 % Group != 0 ? Group - r0 % Group : Rows - r0;
         const auto stop =
             static_cast<int>(std::min<std::int64_t>(end, row + static_cast<std::int64_t>(toGroup)));
-        const auto read = [&](std::size_t stream, std::size_t r) {
-            return b.words ? b.words[stream * Rows + r] : b.packed.value(stream, static_cast<int>(r));
-        };
-        for (std::size_t r = r0; r < r0 + static_cast<std::size_t>(stop - row); ++r) {
-            const std::uint32_t ms = read(IntervalStream, r);
-            if (ms != interval) {
-                interval = ms;
-                rateOf = RateOf(ms); // 0 for a row never written
+        const auto scan = [&](const auto &intervals, const auto &deltasIn, const auto &deltasOut) {
+            for (auto r = static_cast<int>(r0); r < static_cast<int>(r0) + stop - row; ++r) {
+                const std::uint32_t ms = intervals(r);
+                if (ms != interval) {
+                    interval = ms;
+                    rateOf = RateOf(ms); // 0 for a row never written
+                }
+                const std::uint64_t vin = rateOf(deltasIn(r)), vout = rateOf(deltasOut(r));
+                span.inMin = std::min(span.inMin, vin);
+                span.inMax = std::max(span.inMax, vin);
+                span.outMin = std::min(span.outMin, vout);
+                span.outMax = std::max(span.outMax, vout);
             }
-            const std::uint64_t vin = rateOf(read(in, r)), vout = rateOf(read(in + 1, r));
-            span.inMin = std::min(span.inMin, vin);
-            span.inMax = std::max(span.inMax, vin);
-            span.outMin = std::min(span.outMin, vout);
-            span.outMax = std::max(span.outMax, vout);
+        };
+        if (b.words) {
+            const auto words = [&b](std::size_t stream) {
+                return [w = b.words.get() + stream * Rows](int r) { return w[r]; };
+            };
+            scan(words(IntervalStream), words(in), words(in + 1));
+        } else {
+            scan(b.packed.reader(IntervalStream), b.packed.reader(in), b.packed.reader(in + 1));
         }
         row = stop;
     }
