@@ -36,10 +36,13 @@ void SteadyScrollBar::updateIfChanged()
     const Look now = look();
     if (now == *m_painted)
         return;
-    if (onlySliderMoved(*m_painted, now))
-        update(QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]));
-    else
+    if (!onlySliderMoved(*m_painted, now)) {
         update();
+        return;
+    }
+    const QRegion moved = QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]);
+    if (!paintMovedSlider || !paintMovedSlider(moved))
+        update(moved);
 }
 
 bool SteadyScrollBar::onlySliderMoved(Look a, const Look &b)
