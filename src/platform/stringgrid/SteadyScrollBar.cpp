@@ -18,13 +18,16 @@ void SteadyScrollBar::sliderChange(SliderChange change)
         return;
     }
     m_checkPending = true;
-    connect(
-        dispatcher, &QAbstractEventDispatcher::awake, this,
-        [this] {
-            m_checkPending = false;
-            updateIfChanged();
-        },
-        Qt::SingleShotConnection);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &SteadyScrollBar::settle,
+            Qt::SingleShotConnection);
+}
+
+void SteadyScrollBar::settle()
+{
+    if (!m_checkPending)
+        return;
+    m_checkPending = false;
+    updateIfChanged();
 }
 
 void SteadyScrollBar::updateIfChanged()

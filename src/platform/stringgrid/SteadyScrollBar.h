@@ -27,6 +27,8 @@ public:
     // into the window's store and onto the screen; false where it cannot,
     // and the bar repaints as usual.
     std::function<bool(const QRegion &moved)> paintMovedSlider;
+    // Weighs the changes so far now rather than once the event is handled.
+    void settle();
 
 protected:
     void sliderChange(SliderChange change) override;

@@ -373,6 +373,10 @@ void StringGrid::repaintLater(const QRect &area)
 void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &area)
 {
     m_x11->scroll(scrolled, dy);
+    // The slider's move of this scroll goes out with it.
+    m_scrollingNatively = true;
+    static_cast<SteadyScrollBar *>(verticalScrollBar())->settle();
+    m_scrollingNatively = false;
     QWidget *port = viewport();
     const QPalette &palette = port->palette();
     for (const QRect &rect : area.intersected(port->rect())) {
@@ -390,6 +394,7 @@ void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &ar
         }
         m_x11->put(rect.topLeft());
     }
+    m_x11->flush();
 }
 
 bool StringGrid::paintSliderNatively(QWidget &bar, const QRegion &moved)
@@ -424,6 +429,8 @@ bool StringGrid::paintSliderNatively(QWidget &bar, const QRegion &moved)
         std::memcpy(canvas.scanLine(y),
                     image->constScanLine(rect.y() + y) + static_cast<std::size_t>(rect.x()) * 4, rowBytes);
     m_x11->putInto(top->internalWinId(), rect.topLeft());
+    if (!m_scrollingNatively)
+        m_x11->flush();
     return true;
 }
 

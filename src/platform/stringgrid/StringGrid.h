@@ -223,6 +223,7 @@ private:
     // Qt has a repaint to do, which may be of stale pixels on the screen,
     // nothing is moved.
     std::unique_ptr<X11Viewport> m_x11;
+    bool m_scrollingNatively = false; // within scrollNatively()
     bool m_qtPaintPending = true;
 
     // Column sizing by drag.

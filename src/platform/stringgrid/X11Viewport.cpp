@@ -43,7 +43,7 @@ class SharedImages {
 public:
     // Enough that copies asking for no event can go on for several ticks
     // before one that brings an event frees them.
-    static constexpr int Slots = 8;
+    static constexpr int Slots = 12;
 
     // Rows of up to `slotBytes` each; false where the server or the system
     // shares no memory with the program.
@@ -208,8 +208,9 @@ public:
         if (to.isEmpty())
             return;
         // A copy that brings an event frees every image put before it: one
-        // while two images are left for this scroll's rows and a spare.
-        const bool quiet = m_unobscured && m_shared.freeSlots() > 2;
+        // once no more than three images are left, for this scroll's rows,
+        // the slider's move that goes with it and a spare.
+        const bool quiet = m_unobscured && m_shared.freeSlots() > 3;
         const xcb_void_cookie_t copy = xcb_copy_area(
             m_connection, window(), window(), quiet ? m_quietGc : m_gc, static_cast<int16_t>(from.x()),
             static_cast<int16_t>(from.y()), static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()),
@@ -256,8 +257,9 @@ public:
         } else {
             putInRequest(into, m_plain, at);
         }
-        xcb_flush(m_connection);
     }
+
+    void flush() override { xcb_flush(m_connection); }
 
     // Puts `image` with its pixels in requests of at most the server's length.
     void putInRequest(xcb_window_t into, const QImage &image, const QPoint &at)
