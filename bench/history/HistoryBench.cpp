@@ -21,7 +21,8 @@
 // policy's mapping threshold is; so the resident growth stays the rows'.
 //
 // HISTORY_ROWS (10000000) sets the largest size; HISTORY_COPY_MAX_MB (2000)
-// skips a copy whose text would be larger than that.
+// skips a copy whose text would be larger than that; HISTORY_TRACES (all)
+// names the traces to run, as "idle,mixed".
 
 #include "platform/runtime/MemoryPolicy.h"
 #include "support/PlotReference.h"
@@ -353,8 +354,11 @@ int main()
         Trace kind;
         const char *name;
     } traces[] = {{Trace::Idle, "idle"}, {Trace::Mixed, "mixed"}, {Trace::Worst, "worst"}};
+    const char *only = std::getenv("HISTORY_TRACES");
     int failed = 0;
     for (const auto &t : traces) {
+        if (only && *only && !std::strstr(only, t.name))
+            continue;
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {

@@ -155,16 +155,3 @@ BlockSummary::BlockSummary(const std::uint32_t *words, std::size_t streams)
         bits.finish();
     }
 }
-
-void BlockSummary::range(std::size_t r, int level, std::size_t g, std::uint64_t &lo, std::uint64_t &hi) const
-{
-    const Rate &t = rate(r);
-    if (level == 0 || t.width == 0) {
-        lo = t.lo;
-        hi = t.hi;
-        return;
-    }
-    const std::size_t index = level == 1 ? g : Rows / LevelRows[1] + g;
-    lo = t.lo + readBits(m_bytes.get() + t.offset, 2 * index, t.width);
-    hi = t.lo + readBits(m_bytes.get() + t.offset, 2 * index + 1, t.width);
-}

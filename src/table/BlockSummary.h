@@ -7,6 +7,8 @@
 // and the time they span. The groups' extremes are kept as offsets from the
 // block's lowest rate, in as many bits as its range needs.
 
+#include "table/Bits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,7 +33,42 @@ public:
     std::uint64_t sum(std::size_t r) const { return rate(r).sum; }
     std::uint64_t highest(std::size_t r) const { return rate(r).hi; }
     // The lowest and highest rate r of group g at a level (0: the block).
-    void range(std::size_t r, int level, std::size_t g, std::uint64_t &lo, std::uint64_t &hi) const;
+    void range(std::size_t r, int level, std::size_t g, std::uint64_t &lo, std::uint64_t &hi) const
+    {
+        groups(r).range(level, g, lo, hi);
+    }
+
+    // One rate's groups, for reading many of them in turn.
+    class RateGroups {
+    public:
+        RateGroups() = default;
+        void range(int level, std::size_t g, std::uint64_t &lo, std::uint64_t &hi) const
+        {
+            if (level == 0 || m_width == 0) {
+                lo = m_lo;
+                hi = m_hi;
+                return;
+            }
+            const std::size_t index = level == 1 ? g : LevelRows[0] / LevelRows[1] + g;
+            lo = m_lo + readBits(m_bits, 2 * index, m_width);
+            hi = m_lo + readBits(m_bits, 2 * index + 1, m_width);
+        }
+
+    private:
+        friend class BlockSummary;
+        RateGroups(const unsigned char *bits, std::uint64_t lo, std::uint64_t hi, std::uint32_t width)
+            : m_bits(bits), m_lo(lo), m_hi(hi), m_width(width)
+        {
+        }
+        const unsigned char *m_bits = nullptr;
+        std::uint64_t m_lo = 0, m_hi = 0;
+        std::uint32_t m_width = 0;
+    };
+    RateGroups groups(std::size_t r) const
+    {
+        const Rate &t = rate(r);
+        return {m_bytes.get() + t.offset, t.lo, t.hi, t.width};
+    }
 
     std::size_t bytes() const { return m_size; }
 

@@ -2,8 +2,8 @@
 // One interface column's history, for the header's plot: the rows squeezed
 // into a plot's pixel columns, and the figures under it. Computed when asked
 // from the table's running summaries, with no memory that grows with the rows
-// beyond one entry per pixel column, and in a time that does not grow with
-// them beyond the blocks a pixel column covers.
+// beyond one entry per pixel column, and in a time that grows with them only
+// as the log of the blocks a pixel column covers.
 
 #include "table/TrafficTable.h"
 

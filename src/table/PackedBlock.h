@@ -26,13 +26,35 @@ public:
 
     explicit operator bool() const { return m_bytes != nullptr; }
 
-    std::uint32_t value(std::size_t stream, int row) const
+    std::uint32_t value(std::size_t stream, int row) const { return reader(stream)(row); }
+
+    // One stream's values, for reading many of them in turn.
+    class Reader {
+    public:
+        Reader() = default;
+        std::uint32_t operator()(int row) const
+        {
+            const auto predicted =
+                m_base + static_cast<std::uint32_t>((static_cast<std::int64_t>(row) * m_slope) >> SlopeShift);
+            return predicted +
+                   static_cast<std::uint32_t>(readBits(m_bits, static_cast<std::uint64_t>(row), m_width));
+        }
+
+    private:
+        friend class PackedBlock;
+        Reader(const unsigned char *bits, std::uint32_t base, std::int32_t slope, std::uint32_t width)
+            : m_bits(bits), m_base(base), m_slope(slope), m_width(width)
+        {
+        }
+        const unsigned char *m_bits = nullptr;
+        std::uint32_t m_base = 0;
+        std::int32_t m_slope = 0;
+        std::uint32_t m_width = 0;
+    };
+    Reader reader(std::size_t stream) const
     {
         const Stream &s = this->stream(stream);
-        const auto predicted =
-            s.base + static_cast<std::uint32_t>((static_cast<std::int64_t>(row) * s.slope) >> SlopeShift);
-        return predicted + static_cast<std::uint32_t>(
-                               readBits(m_bytes.get() + s.offset, static_cast<std::uint64_t>(row), s.width));
+        return {m_bytes.get() + s.offset, s.base, s.slope, s.width};
     }
     // Writes the streams back as Rows words each, stream s at words + s * Rows
     // for s below `streams` (which may be fewer than were packed).

@@ -4,6 +4,7 @@
 #include "sampling/PacketRate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -125,7 +126,7 @@ std::uint32_t *TrafficTable::writableRow(int row)
     const auto i = static_cast<std::size_t>(row - 1);
     Block &b = m_blocks[i / Rows];
     if (!b.words) {
-        dropAggregate(i / Rows);
+        summariesChanged(i / Rows);
         Block whole = reshaped(b, m_streams);
         m_storageBytes += blockBytes(whole) - blockBytes(b);
         b = std::move(whole);
@@ -144,7 +145,7 @@ TrafficTable::Words TrafficTable::newWords(std::size_t streams) const
     return Words(static_cast<std::uint32_t *>(p));
 }
 
-void TrafficTable::FreeWords::operator()(std::uint32_t *p) const
+void TrafficTable::Free::operator()(void *p) const
 {
     std::free(p);
 }
@@ -153,7 +154,7 @@ void TrafficTable::FreeWords::operator()(std::uint32_t *p) const
 // values, the others are zero.
 TrafficTable::Block TrafficTable::reshaped(const Block &b, std::size_t streams) const
 {
-    Block whole{newWords(streams), {}};
+    Block whole(newWords(streams));
     if (b.words)
         std::memcpy(whole.words.get(), b.words.get(),
                     Rows * std::min(streams, m_streams) * sizeof(std::uint32_t));
@@ -164,7 +165,8 @@ TrafficTable::Block TrafficTable::reshaped(const Block &b, std::size_t streams) 
 
 std::size_t TrafficTable::blockBytes(const Block &b) const
 {
-    return b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes() + b.summary.bytes();
+    const std::size_t runs = static_cast<std::size_t>(b.runLevels) * rateCount() * sizeof(RateRange);
+    return (b.words ? Rows * m_streams * sizeof(std::uint32_t) : b.packed.bytes() + b.summary.bytes()) + runs;
 }
 
 TrafficTable::Words TrafficTable::pack(Block &b, std::size_t streams)
@@ -253,7 +255,7 @@ void TrafficTable::resizeBlocks(int dataRows)
     if (blocks == 0)
         m_blocks.shrink_to_fit();
     while (m_blocks.size() < blocks) {
-        m_blocks.push_back(Block{takeWords(), {}});
+        m_blocks.push_back(Block(takeWords()));
         m_storageBytes += blockBytes(m_blocks.back());
     }
 }
@@ -271,7 +273,8 @@ void TrafficTable::rowCountChanged(int oldCount, int newCount)
     if (filled)
         packFilledBlocks(); // the blocks just made that filled at once
     m_spare.reset();
-    dropAggregate(filledBlocks());
+    summariesChanged(filledBlocks());
+    extendRuns();
     if (newCount == 1) {
         std::fill(m_totals.begin(), m_totals.end(), ColumnTotals{});
         m_lastPackedBytes = 0;
@@ -284,7 +287,7 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
 {
     m_headers.resize(static_cast<std::size_t>(newCount));
     m_totals.resize(static_cast<std::size_t>(newCount));
-    dropAggregate(0);
+    summariesChanged(0);
     const std::size_t streams = inStream(newCount);
     if (streams == m_streams)
         return;
@@ -303,34 +306,109 @@ void TrafficTable::colCountChanged(int /*oldCount*/, int newCount)
     m_storageBytes = 0;
     for (const Block &b : m_blocks)
         m_storageBytes += blockBytes(b);
+    extendRuns();
+}
+
+// ------------------------------------------------------------ runs of blocks
+
+// Makes the runs that the blocks packed since end, in order, while each has
+// its summary. The runs only save reading: where memory for a block's runs
+// cannot be had, the blocks from there on go without until the next packing.
+void TrafficTable::extendRuns()
+{
+    const std::size_t rates = rateCount();
+    for (; m_runBlocks < filledBlocks() && m_blocks[m_runBlocks].summary; ++m_runBlocks) {
+        const std::size_t k = m_runBlocks;
+        const int levels = std::countr_zero(k + 1);
+        if (levels == 0 || rates == 0)
+            continue;
+        Block &b = m_blocks[k];
+        auto *runs = static_cast<RateRange *>(
+            std::malloc(static_cast<std::size_t>(levels) * rates * sizeof(RateRange)));
+        if (!runs)
+            return;
+        // The run of 2^l blocks is the one of 2^(l-1) that this block ends
+        // and the one that the block 2^(l-1) before it ends; of one block,
+        // its summary's.
+        for (int l = 1; l <= levels; ++l) {
+            const Block &early = m_blocks[k - (std::size_t{1} << (l - 1))];
+            RateRange *run = runs + static_cast<std::size_t>(l - 1) * rates;
+            for (std::size_t r = 0; r < rates; ++r) {
+                RateRange late{}, before{};
+                if (l == 1) {
+                    b.summary.range(r, 0, 0, late.lo, late.hi);
+                    early.summary.range(r, 0, 0, before.lo, before.hi);
+                } else {
+                    const std::size_t below = static_cast<std::size_t>(l - 2) * rates + r;
+                    late = runs[below];
+                    before = early.runs[below];
+                }
+                run[r] = {std::min(late.lo, before.lo), std::max(late.hi, before.hi)};
+            }
+        }
+        b.runs.reset(runs);
+        b.runLevels = levels;
+        m_storageBytes += static_cast<std::size_t>(levels) * rates * sizeof(RateRange);
+    }
 }
 
 // --------------------------------------------------------- the tip's figures
 
 // Widens span by the rates of column col in data rows [first, end), both
-// ways at once: a summary's group where one starts at a row and ends by
-// `end`, the largest first; otherwise the rows up to where a group may start,
-// read in one go (one block, one rate per run of equal intervals).
+// ways at once: from a block's first row the longest run of blocks that
+// starts there and ends by `end`, then a summary's group where one starts
+// at a row and ends by `end`, the largest first; otherwise the rows up to
+// where a group may start, read in one go (one block, one rate per run of
+// equal intervals). Runs of blocks start at multiples of their length, so
+// a range takes at most two of each length.
 void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
 {
     const std::size_t in = inStream(col), rate = in - inStream(1);
     constexpr auto Group = static_cast<std::size_t>(BlockSummary::LevelRows[BlockSummary::Levels - 1]);
     std::uint32_t interval = 0;
     RateOf rateOf(0);
+    std::size_t viewed = ~std::size_t{0}; // the block whose groups these are
+    BlockSummary::RateGroups groupsIn, groupsOut;
     for (int row = first; row < end;) {
         const auto i = static_cast<std::size_t>(row - 1);
         const Block &b = m_blocks[i / Rows];
+        if (i % Rows == 0) {
+            // Of 2^l blocks, l >= 1: where the block's number is a multiple
+            // of that, and they all lie within the range and have their runs.
+            const std::size_t k = i / Rows;
+            const std::size_t blocks = std::min(m_runBlocks, k + static_cast<std::size_t>(end - row) / Rows) -
+                                       std::min(m_runBlocks, k);
+            int l = blocks < 2 ? 0 : std::bit_width(blocks) - 1;
+            if (k != 0)
+                l = std::min(l, std::countr_zero(k));
+            if (l > 0) {
+                const std::size_t n = std::size_t{1} << l;
+                const RateRange *run =
+                    m_blocks[k + n - 1].runs.get() + static_cast<std::size_t>(l - 1) * rateCount() + rate;
+                span.inMin = std::min(span.inMin, run[0].lo);
+                span.inMax = std::max(span.inMax, run[0].hi);
+                span.outMin = std::min(span.outMin, run[1].lo);
+                span.outMax = std::max(span.outMax, run[1].hi);
+                row += static_cast<int>(n * Rows);
+                continue;
+            }
+        }
         int taken = 0;
         for (int level = 0; b.summary && level < BlockSummary::Levels && !taken; ++level) {
             const auto n = static_cast<std::size_t>(BlockSummary::LevelRows[level]);
             if (i % n != 0 || row + static_cast<int>(n) > end)
                 continue;
+            if (viewed != i / Rows) {
+                groupsIn = b.summary.groups(rate);
+                groupsOut = b.summary.groups(rate + 1);
+                viewed = i / Rows;
+            }
             const std::size_t g = i % Rows / n;
             std::uint64_t lo = 0, hi = 0;
-            b.summary.range(rate, level, g, lo, hi);
+            groupsIn.range(level, g, lo, hi);
             span.inMin = std::min(span.inMin, lo);
             span.inMax = std::max(span.inMax, hi);
-            b.summary.range(rate + 1, level, g, lo, hi);
+            groupsOut.range(level, g, lo, hi);
             span.outMin = std::min(span.outMin, lo);
             span.outMax = std::max(span.outMax, hi);
             taken = static_cast<int>(n);
@@ -344,20 +422,27 @@ void TrafficTable::addRange(int col, int first, int end, PlotSpan &span) const
         const std::size_t toGroup = b.summary && r0 % Group != 0 ? Group - r0 % Group : Rows - r0;
         const auto stop =
             static_cast<int>(std::min<std::int64_t>(end, row + static_cast<std::int64_t>(toGroup)));
-        const auto read = [&](std::size_t stream, std::size_t r) {
-            return b.words ? b.words[stream * Rows + r] : b.packed.value(stream, static_cast<int>(r));
-        };
-        for (std::size_t r = r0; r < r0 + static_cast<std::size_t>(stop - row); ++r) {
-            const std::uint32_t ms = read(IntervalStream, r);
-            if (ms != interval) {
-                interval = ms;
-                rateOf = RateOf(ms); // 0 for a row never written
+        const auto scan = [&](const auto &intervals, const auto &deltasIn, const auto &deltasOut) {
+            for (auto r = static_cast<int>(r0); r < static_cast<int>(r0) + stop - row; ++r) {
+                const std::uint32_t ms = intervals(r);
+                if (ms != interval) {
+                    interval = ms;
+                    rateOf = RateOf(ms); // 0 for a row never written
+                }
+                const std::uint64_t vin = rateOf(deltasIn(r)), vout = rateOf(deltasOut(r));
+                span.inMin = std::min(span.inMin, vin);
+                span.inMax = std::max(span.inMax, vin);
+                span.outMin = std::min(span.outMin, vout);
+                span.outMax = std::max(span.outMax, vout);
             }
-            const std::uint64_t vin = rateOf(read(in, r)), vout = rateOf(read(in + 1, r));
-            span.inMin = std::min(span.inMin, vin);
-            span.inMax = std::max(span.inMax, vin);
-            span.outMin = std::min(span.outMin, vout);
-            span.outMax = std::max(span.outMax, vout);
+        };
+        if (b.words) {
+            const auto words = [&b](std::size_t stream) {
+                return [w = b.words.get() + stream * Rows](int r) { return w[r]; };
+            };
+            scan(words(IntervalStream), words(in), words(in + 1));
+        } else {
+            scan(b.packed.reader(IntervalStream), b.packed.reader(in), b.packed.reader(in + 1));
         }
         row = stop;
     }
@@ -391,13 +476,28 @@ void TrafficTable::addRows(int col, int first, int end, ColumnFigures &f, Aggreg
     }
 }
 
-void TrafficTable::dropAggregate(std::size_t fromBlock)
+// The blocks from fromBlock on have changed: what was made of their
+// summaries goes.
+void TrafficTable::summariesChanged(std::size_t fromBlock)
 {
+    dropRuns(fromBlock);
     if (m_aggregated <= fromBlock)
         return;
     m_aggregated = 0;
     m_aggregateRows = {};
     m_aggregates.clear();
+}
+
+void TrafficTable::dropRuns(std::size_t fromBlock)
+{
+    for (; m_runBlocks > fromBlock; --m_runBlocks) {
+        if (m_runBlocks > m_blocks.size())
+            continue; // dropped with its runs
+        Block &b = m_blocks[m_runBlocks - 1];
+        m_storageBytes -= static_cast<std::size_t>(b.runLevels) * rateCount() * sizeof(RateRange);
+        b.runs.reset();
+        b.runLevels = 0;
+    }
 }
 
 // Takes in the blocks that filled since, while each has its summary.

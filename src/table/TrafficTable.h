@@ -80,8 +80,9 @@ public:
 
     // The lowest and highest rates of column col over the data rows from
     // first up to end (excluded); a row whose rates were never written counts
-    // as 0. Read from the filled blocks' summaries where a summary's group
-    // lies wholly within, so that only the rows at the edges are read.
+    // as 0. Read from the runs of filled blocks and the blocks' summaries
+    // where a run or a summary's group lies wholly within, the longest first,
+    // so that only O(log blocks) runs and the rows at the edges are read.
     // Nothing outside the interface columns and data rows is checked.
     PlotSpan rateRange(int col, int first, int end) const;
     // The figures of column col over every data row, kept as the blocks fill:
@@ -108,16 +109,28 @@ private:
     static constexpr std::size_t TimeStream = 0, IntervalStream = 1;
     static std::size_t inStream(int col) { return 2 * static_cast<std::size_t>(col); }
 
-    struct FreeWords {
-        void operator()(std::uint32_t *p) const;
+    struct Free {
+        void operator()(void *p) const;
     };
-    using Words = std::unique_ptr<std::uint32_t[], FreeWords>;
+    using Words = std::unique_ptr<std::uint32_t[], Free>;
+    // The lowest and highest of one rate over a run of whole blocks.
+    struct RateRange {
+        std::uint64_t lo, hi;
+    };
     // Either whole words, stream after stream (the block being filled, or one
     // written again), or packed.
     struct Block {
+        Block() = default;
+        explicit Block(Words w) : words(std::move(w)) {}
         Words words;
         PackedBlock packed;
         BlockSummary summary; // with the packed rows
+        // The runs of blocks that end with this one: block k ends the run of
+        // 2^l blocks for every l >= 1 where 2^l divides k + 1. Per run,
+        // shortest first, the range of every rate (as BlockSummary numbers
+        // them), made from the two runs of half its length.
+        std::unique_ptr<RateRange[], Free> runs;
+        int runLevels = 0;
     };
     // The figures of every column over the leading blocks that have a summary.
     struct Aggregate {
@@ -138,7 +151,10 @@ private:
     void addRange(int col, int first, int end, PlotSpan &span) const;
     void addRows(int col, int first, int end, ColumnFigures &f, Aggregate &a) const;
     void extendAggregate() const;
-    void dropAggregate(std::size_t fromBlock);
+    void summariesChanged(std::size_t fromBlock);
+    void extendRuns();
+    void dropRuns(std::size_t fromBlock);
+    std::size_t rateCount() const { return m_streams - 2; }
     std::uint32_t *writableRow(int row);
     Words newWords(std::size_t streams) const;
     Block reshaped(const Block &b, std::size_t streams) const;
@@ -161,6 +177,8 @@ private:
     std::uintptr_t m_reserveAt = 0;
     std::size_t m_reserveFaulted = 0;
     std::size_t m_lastPackedBytes = 0; // with its summary
+    // The leading blocks whose runs are made; the blocks after have none.
+    std::size_t m_runBlocks = 0;
     // Over blocks [0, m_aggregated), for every column.
     mutable std::size_t m_aggregated = 0;
     mutable ColumnFigures m_aggregateRows; // its rows and span; the rest per column

@@ -117,11 +117,13 @@ struct Rows {
     int bits = 32;        // of a delta: 32 for any value, fewer for small ones
     bool steady = false;  // one interval for every row
     double unwritten = 0; // the share of rows whose rates are never written
+    bool drift = false;   // a level of its own for each 512 rows, under the delta
 
-    std::uint32_t delta()
+    std::uint32_t delta(int row)
     {
         const auto v = static_cast<std::uint32_t>(rng());
-        return bits >= 32 ? v : v & ((1u << bits) - 1);
+        const std::uint32_t level = drift ? (static_cast<std::uint32_t>(row / 512) * 2654435761u) >> 12 : 0;
+        return level + (bits >= 32 ? v : v & ((1u << bits) - 1));
     }
     void append(int n)
     {
@@ -133,7 +135,7 @@ struct Rows {
                 continue;
             const std::uint32_t interval = steady ? 100 : 1 + static_cast<std::uint32_t>(rng() % 12000);
             for (int col = 1; col < table.colCount(); ++col)
-                table.setRates(col, row, delta(), delta(), interval);
+                table.setRates(col, row, delta(row), delta(row), interval);
         }
     }
 };
@@ -146,7 +148,11 @@ void expectAsTheScan(const TrafficTable &table, const std::string &what)
         EXPECT_TRUE(f == expected) << what << ", column " << col << ": rows " << f.rows << " / "
                                    << expected.rows << ", peak in " << f.peakIn << " / " << expected.peakIn
                                    << ", total in " << f.totalIn << " / " << expected.totalIn;
-        for (const int width : {1, 3, 320, rows - 1, rows, rows + 1}) {
+        constexpr int Block = TrafficTable::RowsPerBlock;
+        // And pixels of whole blocks, pairs of blocks and summaries' groups
+        // where the rows divide so.
+        for (const int width :
+             {1, 3, 320, rows - 1, rows, rows + 1, rows / Block, rows / (2 * Block), rows / 512, rows / 32}) {
             if (width <= 0)
                 continue;
             const std::vector<PlotSpan> spans = plotSpans(table, col, width);
@@ -233,6 +239,66 @@ TEST(PlotSummaries, GiveWhatTheScanGives)
              t.setRowCount(0);
              t.setColCount(5);
              r.append(Block + 2);
+         }},
+        // Runs of 2, 4, 8 ... blocks: their number crossing powers of two,
+        // pixels that start and end on blocks, pairs and groups, and what
+        // makes them again.
+        {"filled blocks crossing powers of two",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.steady = true;
+             r.bits = 8;
+             for (const int blocks : {2, 3, 4, 5, 7, 8, 9, 16}) {
+                 r.append(blocks * Block + 1 - (t.rowCount() - 1));
+                 expectAsTheScan(t, std::to_string(blocks) + " blocks filled");
+             }
+             r.append(Block);
+         }},
+        {"pixels on blocks and groups",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.append(8 * Block);
+             expectAsTheScan(t, "8 blocks of rows");
+             r.append(8 * Block);
+             expectAsTheScan(t, "16 blocks of rows");
+             r.append(1);
+         }},
+        {"a clear and a rebuild past the runs",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.append(9 * Block + 1);
+             t.setRowCount(0);
+             r.append(5 * Block + 3);
+             expectAsTheScan(t, "cleared");
+             t.setRowCount(0);
+             t.setColCount(5);
+             r.append(9 * Block + 1);
+         }},
+        {"a row written again within the runs",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.append(9 * Block + 1);
+             t.setRates(1, 3 * Block + 7, 0xFFFFFFFFu, 0, 1);
+             expectAsTheScan(t, "written again");
+             r.append(4 * Block);
+         }},
+        {"rows dropped within the runs",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.append(9 * Block + 5);
+             t.setRowCount(5 * Block + 100);
+             expectAsTheScan(t, "dropped");
+             r.append(4 * Block);
+         }},
+        {"columns added and removed over the runs, one hidden",
+         [](TrafficTable &t, Rows &r) {
+             r.drift = true;
+             r.append(6 * Block + 1);
+             t.setColWidth(1, 0);
+             t.setColCount(t.colCount() + 1);
+             expectAsTheScan(t, "column added");
+             r.append(2 * Block);
+             t.setColCount(t.colCount() - 2);
          }},
     };
     for (const auto &c : cases) {

@@ -269,6 +269,12 @@ bool RtfRenderer::copyFromRaster(QPainter &painter, const RtfLayout &layout, QPo
     const QImage *target = copyableTarget(painter);
     if (!target)
         return false;
+    // A layout drawn once may never be drawn again (a rate that changes every
+    // tick): keeping its pixels would cost more than drawing its glyphs.
+    if (!raster.made && !raster.drawnOnce) {
+        raster.drawnOnce = true;
+        return false;
+    }
     if (!raster.made || raster.format != target->format() || raster.background != m_background.rgba())
         makeRaster(layout, target->format(), raster);
     if (!raster.usable)

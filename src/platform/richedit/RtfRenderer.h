@@ -48,6 +48,7 @@ struct RtfRaster {
     QRgb background = 0;
     bool made = false;
     bool usable = false;
+    bool drawnOnce = false; // the pixels are kept from the layout's second draw on
     void clear() { *this = RtfRaster(); }
 };
 
@@ -66,8 +67,9 @@ public:
     // background, then draws the layout into twipsRect. The layout should have
     // been made for the device's vertical dots per inch.
     // With a raster, text that lies wholly inside the erased area is copied
-    // from it (made on first use) instead of being drawn glyph by glyph; the
-    // pixels are the same. The raster belongs to this layout.
+    // from it (made when the layout is drawn the second time) instead of
+    // being drawn glyph by glyph; the pixels are the same. The raster belongs
+    // to this layout.
     void draw(QPainter &painter, const RtfLayout &layout, const QRect &twipsRect,
               const QRect &eraseRect = QRect(), RtfRaster *raster = nullptr) const;
 

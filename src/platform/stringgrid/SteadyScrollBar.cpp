@@ -18,13 +18,16 @@ void SteadyScrollBar::sliderChange(SliderChange change)
         return;
     }
     m_checkPending = true;
-    connect(
-        dispatcher, &QAbstractEventDispatcher::awake, this,
-        [this] {
-            m_checkPending = false;
-            updateIfChanged();
-        },
-        Qt::SingleShotConnection);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &SteadyScrollBar::settle,
+            Qt::SingleShotConnection);
+}
+
+void SteadyScrollBar::settle()
+{
+    if (!m_checkPending)
+        return;
+    m_checkPending = false;
+    updateIfChanged();
 }
 
 void SteadyScrollBar::updateIfChanged()
@@ -36,10 +39,13 @@ void SteadyScrollBar::updateIfChanged()
     const Look now = look();
     if (now == *m_painted)
         return;
-    if (onlySliderMoved(*m_painted, now))
-        update(QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]));
-    else
+    if (!onlySliderMoved(*m_painted, now)) {
         update();
+        return;
+    }
+    const QRegion moved = QRegion(m_painted->parts[SliderPart]) ^ QRegion(now.parts[SliderPart]);
+    if (!paintMovedSlider || !paintMovedSlider(moved))
+        update(moved);
 }
 
 bool SteadyScrollBar::onlySliderMoved(Look a, const Look &b)

@@ -8,16 +8,27 @@
 // judged by where they leave the slider. That is when the event dispatcher
 // reports itself awake (after the events it waited for, or before those it
 // is asked to process): no event of its own, so nothing wakes the loop again.
+// A slider that only moved may be drawn straight to the screen instead
+// (paintMovedSlider), which leaves the window's store and the screen as a
+// repaint would.
 
 #include <QRect>
 #include <QScrollBar>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class SteadyScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
+
+    // Paints `moved` (the pixels the slider left or newly covers) at once,
+    // into the window's store and onto the screen; false where it cannot,
+    // and the bar repaints as usual.
+    std::function<bool(const QRegion &moved)> paintMovedSlider;
+    // Weighs the changes so far now rather than once the event is handled.
+    void settle();
 
 protected:
     void sliderChange(SliderChange change) override;

@@ -4,6 +4,7 @@
 #include "platform/stringgrid/SteadyScrollBar.h"
 #include "platform/stringgrid/X11Viewport.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,10 +13,12 @@
 #include <QPalette>
 #include <QPen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +63,10 @@ StringGrid::StringGrid(GridModel &model, QWidget *parent)
         for (const QRect &area : exposed)
             repaintLater(area);
     });
+    if (m_x11)
+        static_cast<SteadyScrollBar *>(verticalScrollBar())->paintMovedSlider = [this](const QRegion &moved) {
+            return paintSliderNatively(*verticalScrollBar(), moved);
+        };
 #endif
 
     m_model->addObserver(this);
@@ -366,6 +373,10 @@ void StringGrid::repaintLater(const QRect &area)
 void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &area)
 {
     m_x11->scroll(scrolled, dy);
+    // The slider's move of this scroll goes out with it.
+    m_scrollingNatively = true;
+    static_cast<SteadyScrollBar *>(verticalScrollBar())->settle();
+    m_scrollingNatively = false;
     QWidget *port = viewport();
     const QPalette &palette = port->palette();
     for (const QRect &rect : area.intersected(port->rect())) {
@@ -383,6 +394,44 @@ void StringGrid::scrollNatively(const QRect &scrolled, int dy, const QRegion &ar
         }
         m_x11->put(rect.topLeft());
     }
+    m_x11->flush();
+}
+
+bool StringGrid::paintSliderNatively(QWidget &bar, const QRegion &moved)
+{
+    QWidget *top = bar.window();
+    QBackingStore *store = bar.backingStore();
+    const QWindow *native = top->windowHandle();
+    if (!store || !native || !native->isExposed() || !bar.isVisible() || bar.nativeParentWidget() != top ||
+        !m_x11->ready())
+        return false;
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    // Qt keeps an opaque window's pixels with an alpha byte the server does
+    // not read: the same words as those the canvas puts.
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1)
+        return false;
+    const QPoint offset = bar.mapTo(top, QPoint());
+    const QRegion area = moved & bar.rect();
+    const QRect rect = area.boundingRect().translated(offset);
+    if (rect.isEmpty() || !image->rect().contains(rect))
+        return false;
+    store->beginPaint(area.translated(offset));
+    // What render() paints starts at the area's top left.
+    bar.render(image, rect.topLeft(), area, {});
+    store->endPaint();
+    QImage &canvas = m_x11->canvas(rect.size());
+    const auto rowBytes = static_cast<std::size_t>(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(canvas.scanLine(y),
+                    image->constScanLine(rect.y() + y) + static_cast<std::size_t>(rect.x()) * 4, rowBytes);
+    m_x11->putInto(top->internalWinId(), rect.topLeft());
+    if (!m_scrollingNatively)
+        m_x11->flush();
+    return true;
 }
 
 void StringGrid::paintEvent(QPaintEvent *event)

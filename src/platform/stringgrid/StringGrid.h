@@ -183,6 +183,9 @@ private:
     // The scroll of flush() on the X11 viewport: what was painted moved by dy
     // and `area` painted again, both without Qt's backing store.
     void scrollNatively(const QRect &scrolled, int dy, const QRegion &area);
+    // The slider's move on the X11 path: `moved` of the bar painted into the
+    // window's store as a repaint would, and put from there to the screen.
+    bool paintSliderNatively(QWidget &bar, const QRegion &moved);
     void selectRow(int row);
     // Moves the current cell as a key or a click does, and says so.
     void moveCurrent(int col, int row);
@@ -220,6 +223,7 @@ private:
     // Qt has a repaint to do, which may be of stale pixels on the screen,
     // nothing is moved.
     std::unique_ptr<X11Viewport> m_x11;
+    bool m_scrollingNatively = false; // within scrollNatively()
     bool m_qtPaintPending = true;
 
     // Column sizing by drag.

@@ -1,6 +1,7 @@
 #include "platform/stringgrid/X11Viewport.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -35,11 +36,15 @@ uint32_t handledUpTo(const void *event)
     return static_cast<const xcb_generic_event_t *>(event)->full_sequence;
 }
 
-// Two images in one MIT-SHM segment that the server reads the rows put from,
-// used in turn: each is free again once an event shows that the server went
-// past the put that used it.
+// Images in one MIT-SHM segment that the server reads the rows put from, used
+// in turn: each is free again once an event shows that the server went past
+// the put that used it.
 class SharedImages {
 public:
+    // Enough that copies asking for no event can go on for several ticks
+    // before one that brings an event frees them.
+    static constexpr int Slots = 12;
+
     // Rows of up to `slotBytes` each; false where the server or the system
     // shares no memory with the program.
     bool attach(xcb_connection_t *connection, std::size_t slotBytes)
@@ -47,7 +52,7 @@ public:
         const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
         if (!shm || !shm->present)
             return false;
-        const int id = shmget(IPC_PRIVATE, 2 * slotBytes, IPC_CREAT | 0600);
+        const int id = shmget(IPC_PRIVATE, Slots * slotBytes, IPC_CREAT | 0600);
         if (id < 0)
             return false;
         void *memory = shmat(id, nullptr, 0);
@@ -88,10 +93,17 @@ public:
     {
         if (!m_memory || bytes > m_slotBytes)
             return -1;
-        for (const int slot : {m_next, 1 - m_next})
+        for (int i = 0; i < Slots; ++i) {
+            const int slot = (m_next + i) % Slots;
             if (!m_pending[slot])
                 return slot;
+        }
         return -1;
+    }
+
+    int freeSlots() const
+    {
+        return m_memory ? static_cast<int>(std::count(m_pending, m_pending + Slots, false)) : 0;
     }
 
     uchar *memory(int slot) const { return m_memory + static_cast<std::size_t>(slot) * m_slotBytes; }
@@ -107,13 +119,13 @@ public:
                               static_cast<uint32_t>(static_cast<std::size_t>(slot) * m_slotBytes))
                 .sequence;
         m_pending[slot] = true;
-        m_next = 1 - slot;
+        m_next = (slot + 1) % Slots;
     }
 
     // The server has handled every request up to `sequence`.
     void serverReached(uint32_t sequence)
     {
-        for (const int slot : {0, 1})
+        for (int slot = 0; slot < Slots; ++slot)
             if (m_pending[slot] && !issuedAfter(m_sequence[slot], sequence))
                 m_pending[slot] = false;
     }
@@ -123,22 +135,26 @@ private:
     uchar *m_memory = nullptr;
     xcb_shm_seg_t m_segment = 0;
     std::size_t m_slotBytes = 0;
-    bool m_pending[2] = {false, false};
-    uint32_t m_sequence[2] = {0, 0};
+    bool m_pending[Slots] = {};
+    uint32_t m_sequence[Slots] = {};
     int m_next = 0;
 };
 
-class XcbViewport final : public X11Viewport, public QAbstractNativeEventFilter {
+class XcbViewport final : public QObject, public X11Viewport, public QAbstractNativeEventFilter {
 public:
     XcbViewport(QWidget &port, xcb_connection_t *connection, std::function<void(const QRegion &)> exposed)
         : m_port(port), m_connection(connection), m_exposed(std::move(exposed))
     {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         // Exposure events tell which copies the server has made, and where
-        // one could not copy.
+        // one could not copy. While no part of the window is hidden, no copy
+        // within it can miss its source, and copies ask for none.
         const uint32_t exposures[] = {1};
+        const uint32_t noExposures[] = {0};
         m_gc = xcb_generate_id(m_connection);
         xcb_create_gc(m_connection, m_gc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, exposures);
+        m_quietGc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, m_quietGc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
         m_maxRequestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4;
         m_screenWidth = screen->width_in_pixels;
         static const char pidName[] = "_NET_WM_PID";
@@ -148,12 +164,32 @@ public:
             std::free(atom);
         }
         qApp->installNativeEventFilter(this);
+        m_port.installEventFilter(this);
     }
 
     ~XcbViewport() override
     {
         qApp->removeNativeEventFilter(this);
         xcb_free_gc(m_connection, m_gc);
+        xcb_free_gc(m_connection, m_quietGc);
+    }
+
+    // Qt makes the window when the viewport is first shown, before it maps
+    // it: told of its visibility from then on, so that it is known from the
+    // first VisibilityNotify.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_port && event->type() == QEvent::WinIdChange && window() != 0) {
+            m_unobscured = false;
+            const xcb_window_t made = window();
+            if (xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                    m_connection, xcb_get_window_attributes(m_connection, made), nullptr)) {
+                const uint32_t mask[] = {attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE};
+                xcb_change_window_attributes(m_connection, made, XCB_CW_EVENT_MASK, mask);
+                std::free(attributes);
+            }
+        }
+        return false;
     }
 
     bool ready() override
@@ -171,11 +207,17 @@ public:
         const QRect from = to.translated(0, -dy);
         if (to.isEmpty())
             return;
+        // A copy that brings an event frees every image put before it: one
+        // once no more than three images are left, for this scroll's rows,
+        // the slider's move that goes with it and a spare.
+        const bool quiet = m_unobscured && m_shared.freeSlots() > 3;
         const xcb_void_cookie_t copy = xcb_copy_area(
-            m_connection, window(), window(), m_gc, static_cast<int16_t>(from.x()),
+            m_connection, window(), window(), quiet ? m_quietGc : m_gc, static_cast<int16_t>(from.x()),
             static_cast<int16_t>(from.y()), static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()),
             static_cast<uint16_t>(to.width()), static_cast<uint16_t>(to.height()));
         m_copies.push_back({copy.sequence, area, dy});
+        if (quiet)
+            m_lastQuietCopy = copy.sequence;
         // Copies whose events were lost to a window gone are long done.
         while (m_copies.size() > 1000)
             m_copies.pop_front();
@@ -204,26 +246,30 @@ public:
         return m_plain;
     }
 
-    void put(const QPoint &at) override
+    void put(const QPoint &at) override { putInto(window(), at); }
+
+    void putInto(WId target, const QPoint &at) override
     {
+        const auto into = static_cast<xcb_window_t>(target);
         if (m_slot >= 0) {
-            m_shared.put(window(), m_gc, m_slot, m_canvas[m_slot].size(), at);
+            m_shared.put(into, m_gc, m_slot, m_canvas[m_slot].size(), at);
             m_slot = -1;
         } else {
-            putInRequest(m_plain, at);
+            putInRequest(into, m_plain, at);
         }
-        xcb_flush(m_connection);
     }
 
+    void flush() override { xcb_flush(m_connection); }
+
     // Puts `image` with its pixels in requests of at most the server's length.
-    void putInRequest(const QImage &image, const QPoint &at)
+    void putInRequest(xcb_window_t into, const QImage &image, const QPoint &at)
     {
         const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
         const int band = std::max<int>(1, static_cast<int>((m_maxRequestBytes - 64) / rowBytes));
         for (int top = 0; top < image.height(); top += band) {
             const int rows = std::min(band, image.height() - top);
             // A QImage's rows are 32-bit aligned, as a Z pixmap's of 32 bits.
-            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window(), m_gc,
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, into, m_gc,
                           static_cast<uint16_t>(image.width()), static_cast<uint16_t>(rows),
                           static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y() + top), 0, 24,
                           static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
@@ -264,6 +310,21 @@ public:
             if (none->drawable != window())
                 return false;
             serverReached(handledUpTo(message));
+            return true;
+        }
+        case XCB_VISIBILITY_NOTIFY: {
+            const auto *visibility = static_cast<const xcb_visibility_notify_event_t *>(message);
+            if (visibility->window != window())
+                return false;
+            const bool wasUnobscured = m_unobscured;
+            m_unobscured = visibility->state == XCB_VISIBILITY_UNOBSCURED;
+            // A copy that asked for no event and came after a part of the
+            // window was hidden may have moved hidden pixels unseen.
+            if (wasUnobscured && !m_unobscured && m_lastQuietCopy != 0 &&
+                issuedAfter(m_lastQuietCopy, handledUpTo(message))) {
+                adopt();
+                m_exposed(QRegion(0, 0, m_port.width(), m_port.height()));
+            }
             return true;
         }
         default:
@@ -322,12 +383,15 @@ private:
     xcb_connection_t *m_connection;
     std::function<void(const QRegion &)> m_exposed;
     xcb_gcontext_t m_gc = 0;
+    xcb_gcontext_t m_quietGc = 0; // asks for no exposure events
+    bool m_unobscured = false;    // as the last VisibilityNotify said
+    uint32_t m_lastQuietCopy = 0; // 0: none yet
     std::size_t m_maxRequestBytes = 0;
     int m_screenWidth = 0;
     SharedImages m_shared;
     bool m_sharedTried = false;
-    int m_slot = -1;    // of m_shared that the canvas is, or -1 for m_plain
-    QImage m_canvas[2]; // on m_shared's slots
+    int m_slot = -1;                      // of m_shared that the canvas is, or -1 for m_plain
+    QImage m_canvas[SharedImages::Slots]; // on m_shared's slots
     QImage m_plain;
     std::deque<Copy> m_copies; // those the server may not have made yet
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;

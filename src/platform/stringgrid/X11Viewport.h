@@ -13,16 +13,22 @@
 // to update (all of it for an Expose; a GraphicsExpose's area moved along by
 // the copies the server made after it).
 //
-// The rows put are painted into one of two images in a MIT-SHM segment, in
+// The rows put are painted into one of twelve images in a MIT-SHM segment, in
 // turn; an image is painted again only once the event of a later copy shows
-// that the server has read it, so a scroll waits for no reply. Where neither
-// is free, or the server shares no memory (a remote one), the pixels go in
-// the request.
+// that the server has read it, so a scroll waits for no reply. Where none is
+// free, or the server shares no memory (a remote one), the pixels go in the
+// request. While no part of the window is hidden (VisibilityNotify) no copy
+// within it can miss its source, and copies ask for no event, but for one
+// whenever no more than three images are left free: most ticks wake the program
+// once, not three times (the X reader thread and the main thread for the
+// event). Should a part be hidden before a copy that asked for none, the whole
+// window is repainted.
 //
 // Lifetime: made for a widget before it is shown (create() makes it native
 // without native ancestors); it goes with its owner.
 
 #include <QRegion>
+#include <QtGui/qwindowdefs.h>
 
 #include <functional>
 #include <memory>
@@ -51,4 +57,8 @@ public:
     virtual QImage &canvas(const QSize &size) = 0;
     // Puts the canvas at `at` of the window.
     virtual void put(const QPoint &at) = 0;
+    // Puts the canvas at `at` of another of the program's windows.
+    virtual void putInto(WId window, const QPoint &at) = 0;
+    // Sends the requests made so far: a scroll and its puts go together.
+    virtual void flush() = 0;
 };
