@@ -1,9 +1,10 @@
 // One side of the viewport paths' comparison (paths.py): the main window on
 // X11, fed by a scripted interface table, doing what the lines on its standard
-// input say. After each line it waits until the window has settled (its
-// events handled, the X server through its requests, two grabs alike) and
-// answers with a digest of the window's pixels, or "-" while the window
-// cannot be grabbed (unmapped, minimised, partly off-screen).
+// input say. It answers "ready" once the window is active, and after each
+// line (a map or a restore: active again) it waits until the window has
+// settled (its events handled, the X server through its requests, two grabs
+// alike) and answers with a digest of the window's pixels, or "-" while the
+// window cannot be grabbed (unmapped, minimised, partly off-screen).
 //
 //   tick                 one tick of the table
 //   links N              the table has N interfaces from now on
@@ -86,6 +87,11 @@ public:
         m_form.show();
         if (!QTest::qWaitForWindowExposed(&m_form))
             std::fprintf(stderr, "paths window: the window was never exposed\n");
+        // The grid takes its current row when the focus first comes to it: the
+        // window manager's activation, which a busy machine makes late, must
+        // come before the first tick on both sides alike.
+        if (!waitActive())
+            std::fprintf(stderr, "paths window: the window was never active\n");
         m_cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         m_cover.setAutoFillBackground(true);
         m_cover.setPalette(QPalette(QColor(40, 90, 200)));
@@ -171,6 +177,10 @@ public:
             m_hidden = false;
             if (!QTest::qWaitForWindowExposed(&m_form))
                 return "timeout: not exposed after " + verb;
+            // As at the start, the focus that comes back with the window may
+            // set the current row: before the next action on both sides.
+            if (!waitActive())
+                return "timeout: not active after " + verb;
         } else if (verb == "minimise") {
             m_form.showMinimized();
             m_hidden = true;
@@ -236,6 +246,13 @@ private:
     {
         const QRect screen = m_form.screen()->geometry();
         QCursor::setPos(screen.bottomRight());
+    }
+
+    // The window active, and with it the focus in its widget.
+    bool waitActive()
+    {
+        m_form.activateWindow();
+        return QTest::qWaitForWindowActive(&m_form, 30000);
     }
 
     bool moveTo(QPoint to)
