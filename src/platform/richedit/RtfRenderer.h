@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,17 @@ public:
 
     RtfLayout layout(const RtfDocument &document, int dpi) const;
 
+    // A document whose text is made only of digits and the few other
+    // characters of times and rates is laid out from each character's glyph
+    // and advance, looked up once per font, instead of being shaped: only
+    // where shaping those characters in pairs gives the glyphs and advances
+    // of each alone, and once per sequence of fonts only after a first
+    // document laid out both ways agreed. The layout is the shaper's. On by
+    // default; off, every document is shaped (to compare the two).
+    void setQuickLayout(bool on) { m_quickLayout = on; }
+    // How many layouts were made the quick way.
+    std::size_t quickLayouts() const { return m_quickLayouts; }
+
     // Fills eraseRect (device pixels; nothing when it is empty) with the
     // background, then draws the layout into twipsRect. The layout should have
     // been made for the device's vertical dots per inch.
@@ -83,7 +95,13 @@ private:
     void makeRaster(const RtfLayout &layout, QImage::Format format, RtfRaster &raster) const;
     bool copyFromRaster(QPainter &painter, const RtfLayout &layout, QPoint origin, const QRect &plainArea,
                         RtfRaster &raster) const;
+    struct QuickFont;
+    struct FontEntry;
+    const FontEntry &fontEntry(const QString &family, int pixels, bool bold) const;
     const QFont &font(const QString &family, int pixels, bool bold) const;
+    RtfLayout shapedLayout(const RtfDocument &document, int dpi) const;
+    bool quickLayout(const RtfDocument &document, int dpi, RtfLayout &result) const;
+    static std::shared_ptr<const QuickFont> calibrate(const QFont &font);
 
     QColor m_background{Qt::white};
     QColor m_defaultText{Qt::black};
@@ -98,5 +116,16 @@ private:
     struct FontKeyHash {
         std::size_t operator()(const FontKey &key) const;
     };
-    mutable std::unordered_map<FontKey, QFont, FontKeyHash> m_fonts;
+    struct FontEntry {
+        QFont font;
+        mutable std::shared_ptr<const QuickFont> quick; // made when first asked for
+    };
+    mutable std::unordered_map<FontKey, FontEntry, FontKeyHash> m_fonts;
+    mutable std::size_t m_fontsCleared = 0;
+    // Each sequence of the runs' fonts (and whether a run is empty) seen by
+    // the quick layout: whether it gave the shaper's layout.
+    using RunFonts = std::vector<std::pair<const QuickFont *, bool>>;
+    mutable std::vector<std::pair<RunFonts, bool>> m_checkedRuns;
+    bool m_quickLayout = true;
+    mutable std::size_t m_quickLayouts = 0;
 };
